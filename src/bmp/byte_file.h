@@ -1,0 +1,47 @@
+#pragma once
+// Byte files of the operating system, with the old runtime's rule: any failed
+// operation ends the program with "Runtime error N" (ProgramExit).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldan {
+
+// True for the null device's name "NUL", in any letter case.
+bool IsNullDeviceName(std::string_view name);
+
+class ByteFile {
+ public:
+  ByteFile() = default;
+  ByteFile(ByteFile&&) noexcept;
+  ByteFile& operator=(ByteFile&&) noexcept;
+  ~ByteFile();  // flushes what was written so far; never throws
+
+  // Opens for reading; "NUL" is an empty file. Error 2, 3 or 5 when it cannot.
+  static ByteFile OpenRead(std::string_view name);
+  // Creates (or empties) for writing; "NUL" discards every byte. Error 2, 3 or 5.
+  static ByteFile Create(std::string_view name);
+
+  // Reads exactly bytes.size() bytes, or error 100.
+  void Read(std::span<std::uint8_t> bytes);
+  // Reads up to bytes.size() bytes, returns how many (for text readers).
+  std::size_t ReadSome(std::span<std::uint8_t> bytes);
+  // Reads one byte, or error 100.
+  std::uint8_t ReadByte();
+  void Write(std::span<const std::uint8_t> bytes);  // error 101 on failure
+  void Seek(std::int64_t offset);                   // absolute; a negative offset is error 131
+  bool Eof();                                       // at or past the end
+  std::int64_t Position() const;
+  std::int64_t Size();
+  void Close();  // flushes; error 101 when that fails
+  bool IsOpen() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace veldan

@@ -1,0 +1,55 @@
+#pragma once
+// The graphics screen of the PC: 8-bit indexed pixels and a 256-entry palette of
+// 6-bit components. Drawing primitives live in graphics/; this is the storage.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace veldan {
+
+struct Rgb6 {
+  std::uint8_t red = 0;  // each 0..63
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Rgb6&) const = default;
+};
+
+class Framebuffer {
+ public:
+  // Sets the size, clears every pixel to 0 and loads `startPalette`.
+  void SetMode(int width, int height, const std::array<Rgb6, 256>& startPalette);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Unchecked access: callers clip first.
+  std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const std::uint8_t* Row(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
+  std::span<const std::uint8_t> Pixels() const { return pixels_; }
+  std::span<std::uint8_t> MutablePixels() {
+    MarkChanged();
+    return pixels_;
+  }
+
+  const std::array<Rgb6, 256>& Palette() const { return palette_; }
+  void SetPaletteEntry(int index, Rgb6 color) {
+    palette_[index & 0xFF] = color;
+    MarkChanged();
+  }
+
+  // Every writer calls this once per operation (not per pixel is fine, per pixel
+  // is cheap enough); presenters compare versions to decide on a repaint.
+  void MarkChanged() { ++version_; }
+  std::uint64_t Version() const { return version_; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::array<Rgb6, 256> palette_{};
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace veldan
