@@ -1,0 +1,14 @@
+#pragma once
+// The main operation: the hidden image on the screen and in the output BMP.
+#include <string>
+
+#include "shell/program.h"
+
+namespace veldan {
+
+void RenderHiddenImage(Program& program, std::string inputName, std::string patternName,
+                       std::string outputName);
+void DrawCaption(Program& program);
+void DrawGuideMarks(Program& program);
+
+}  // namespace veldan
