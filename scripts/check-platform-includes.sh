@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# SDL, curses, chafa and libpng belong to the presenters: no other code may include them.
+set -euo pipefail
+top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$top"
+pattern='#[[:space:]]*include[[:space:]]*[<"](SDL2?/|SDL[_.]|n?curses|chafa|glib|png\.h|pngconf)'
+bad=$(grep -rEn "$pattern" src tools tests bench fuzz 2>/dev/null \
+        | grep -vE '^src/platform/' \
+        | grep -vE '^(tests|bench|fuzz)/(window|terminal|platform)/' \
+        | grep -vE '^bench/(window|terminal)_frame_bench\.cpp:' || true)
+if [[ -n "$bad" ]]; then
+  echo "Platform headers outside src/platform/:"
+  echo "$bad"
+  exit 1
+fi
+echo "platform headers only under src/platform/: ok"
