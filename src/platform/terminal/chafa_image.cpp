@@ -1,0 +1,202 @@
+// Frames as images through chafa: a graphics protocol where the terminal has one,
+// true-colour half-block symbols otherwise. Without chafa, our own blocks.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/frame_image.h"
+
+#if VELDAN_HAVE_CHAFA
+#include <chafa.h>
+#endif
+
+extern char** environ;
+
+namespace veldan {
+namespace {
+
+std::string_view EnvOr(const char* name, std::string_view fallback = {}) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string_view(value) : fallback;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// Inside tmux or screen no image protocol reaches the outer terminal, whatever
+// variables the outer terminal left in the environment.
+bool InsideMultiplexer() {
+  std::string_view term = EnvOr("TERM");
+  return !EnvOr("TMUX").empty() || !EnvOr("STY").empty() || StartsWith(term, "tmux") ||
+         StartsWith(term, "screen");
+}
+
+ImageColors SymbolColors(int cursesColors) {
+  std::string_view colorterm = EnvOr("COLORTERM");
+  std::string_view term = EnvOr("TERM");
+  // tmux turns direct colours into what its own terminal has, so they are always safe there.
+  if (colorterm == "truecolor" || colorterm == "24bit" || InsideMultiplexer() ||
+      term.find("direct") != std::string_view::npos || cursesColors > 256) {
+    return ImageColors::kTrue;
+  }
+  if (cursesColors >= 256) return ImageColors::k256;
+  if (cursesColors >= 16) return ImageColors::k16;
+  return ImageColors::k8;
+}
+
+#if VELDAN_HAVE_CHAFA
+
+template <typename T, void (*Unref)(T*)>
+struct Unreffer {
+  void operator()(T* p) const {
+    if (p != nullptr) Unref(p);
+  }
+};
+using TermInfoPtr = std::unique_ptr<ChafaTermInfo, Unreffer<ChafaTermInfo, chafa_term_info_unref>>;
+using ConfigPtr =
+    std::unique_ptr<ChafaCanvasConfig, Unreffer<ChafaCanvasConfig, chafa_canvas_config_unref>>;
+using CanvasPtr = std::unique_ptr<ChafaCanvas, Unreffer<ChafaCanvas, chafa_canvas_unref>>;
+using SymbolMapPtr =
+    std::unique_ptr<ChafaSymbolMap, Unreffer<ChafaSymbolMap, chafa_symbol_map_unref>>;
+
+TermInfoPtr DetectTermInfo(char** envp) {
+  return TermInfoPtr(chafa_term_db_detect(chafa_term_db_get_default(), envp));
+}
+
+// The terminal's sequences, with direct colours filled in where chafa's own
+// entry lacks them (tmux-256color has none, and a canvas would then print no colour).
+TermInfoPtr TerminalTermInfo() {
+  TermInfoPtr info = DetectTermInfo(environ);
+  if (!chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
+    char xterm[] = "TERM=xterm-256color";
+    char* env[] = {xterm, nullptr};
+    TermInfoPtr fallback = DetectTermInfo(env);
+    chafa_term_info_supplement(info.get(), fallback.get());
+  }
+  return info;
+}
+
+ChafaCanvasMode CanvasMode(ImageColors colors) {
+  switch (colors) {
+    case ImageColors::kTrue:
+      return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case ImageColors::k256:
+      return CHAFA_CANVAS_MODE_INDEXED_240;  // leaves the 16 colours the user may have themed
+    case ImageColors::k16:
+      return CHAFA_CANVAS_MODE_INDEXED_16;
+    case ImageColors::k8:
+      return CHAFA_CANVAS_MODE_INDEXED_8;
+  }
+  return CHAFA_CANVAS_MODE_TRUECOLOR;
+}
+
+ChafaPixelMode PixelMode(ImagePixels pixels) {
+  switch (pixels) {
+    case ImagePixels::kSixel:
+      return CHAFA_PIXEL_MODE_SIXELS;
+    case ImagePixels::kKitty:
+      return CHAFA_PIXEL_MODE_KITTY;
+    case ImagePixels::kIterm:
+      return CHAFA_PIXEL_MODE_ITERM2;
+    case ImagePixels::kSymbols:
+      break;
+  }
+  return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+class ChafaImage final : public FrameImage {
+ public:
+  explicit ChafaImage(const ImageTarget& target)
+      : target_(target), termInfo_(TerminalTermInfo()), symbols_(chafa_symbol_map_new()) {
+    // Half blocks only: richer symbol sets cost up to a hundred times more per frame.
+    chafa_symbol_map_apply_selectors(symbols_.get(), "vhalf", nullptr);
+  }
+
+  std::string Render(const Framebuffer& frame, int maxColumns, int maxRows) override {
+    CanvasSize size = FitCanvas(frame.Width(), frame.Height(), maxColumns, maxRows);
+    std::string out;
+    if (size.columns == 0) return out;
+    if (!canvas_ || !(size == canvasSize_)) MakeCanvas(size);
+    FrameToRgba(frame, rgba_);
+    chafa_canvas_draw_all_pixels(canvas_.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
+                                 frame.Width(), frame.Height(), frame.Width() * 4);
+    GString* printed = chafa_canvas_print(canvas_.get(), termInfo_.get());
+    std::string_view text(printed->str, printed->len);
+    if (target_.pixels == ImagePixels::kSymbols) {
+      // Place each row ourselves: the terminal does not turn LF into CR LF under
+      // curses, and a row ending at the bottom must not scroll the screen.
+      int row = 0;
+      while (!text.empty() && row < size.rows) {
+        std::size_t end = text.find('\n');
+        out += "\x1b[" + std::to_string(row + 1) + ";1H";
+        out += text.substr(0, end);
+        out += "\x1b[0m";
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++row;
+      }
+    } else {
+      out += "\x1b[1;1H";
+      out += text;
+      out += "\x1b[0m";
+    }
+    g_string_free(printed, TRUE);
+    return out;
+  }
+
+ private:
+  void MakeCanvas(CanvasSize size) {
+    ConfigPtr config(chafa_canvas_config_new());
+    chafa_canvas_config_set_geometry(config.get(), size.columns, size.rows);
+    chafa_canvas_config_set_cell_geometry(config.get(), target_.cellWidthPx, target_.cellHeightPx);
+    chafa_canvas_config_set_canvas_mode(config.get(), CanvasMode(target_.colors));
+    chafa_canvas_config_set_pixel_mode(config.get(), PixelMode(target_.pixels));
+    chafa_canvas_config_set_symbol_map(config.get(), symbols_.get());
+    canvas_.reset(chafa_canvas_new(config.get()));
+    canvasSize_ = size;
+  }
+
+  ImageTarget target_;
+  TermInfoPtr termInfo_;
+  SymbolMapPtr symbols_;
+  CanvasPtr canvas_;
+  CanvasSize canvasSize_;
+  std::vector<std::uint8_t> rgba_;
+};
+
+#endif  // VELDAN_HAVE_CHAFA
+
+}  // namespace
+
+ImageTarget DetectImageTarget(int cursesColors, bool utf8) {
+  ImageTarget target;
+  target.utf8 = utf8;
+  target.colors = SymbolColors(cursesColors);
+#if VELDAN_HAVE_CHAFA
+  if (!InsideMultiplexer()) {
+    TermInfoPtr info = DetectTermInfo(environ);
+    if (chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
+      target.pixels = ImagePixels::kKitty;
+    } else if (chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
+      target.pixels = ImagePixels::kSixel;
+    } else if (chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) {
+      target.pixels = ImagePixels::kIterm;
+    }
+  }
+#endif
+  return target;
+}
+
+std::unique_ptr<FrameImage> MakeFrameImage(const ImageTarget& target) {
+#if VELDAN_HAVE_CHAFA
+  // chafa's symbols are UTF-8; a terminal without it gets our coloured blanks.
+  if (target.utf8 || target.pixels != ImagePixels::kSymbols) {
+    return std::make_unique<ChafaImage>(target);
+  }
+#endif
+  return MakeBlockImage(target);
+}
+
+}  // namespace veldan

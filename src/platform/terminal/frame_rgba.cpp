@@ -1,0 +1,40 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/terminal/frame_image.h"
+
+namespace veldan {
+
+void FrameToRgba(const Framebuffer& frame, std::vector<std::uint8_t>& rgba) {
+  // One table lookup per pixel instead of three expansions.
+  std::array<std::uint32_t, 256> lut{};
+  for (std::size_t i = 0; i < lut.size(); ++i) {
+    const Rgb6& c = frame.Palette()[i];
+    const std::uint8_t bytes[4] = {Expand6(c.red), Expand6(c.green), Expand6(c.blue), 255};
+    std::memcpy(&lut[i], bytes, 4);
+  }
+  auto pixels = frame.Pixels();
+  rgba.resize(pixels.size() * 4);
+  std::uint8_t* out = rgba.data();
+  for (std::uint8_t index : pixels) {
+    std::memcpy(out, &lut[index], 4);
+    out += 4;
+  }
+}
+
+CanvasSize FitCanvas(int width, int height, int maxColumns, int maxRows) {
+  if (width <= 0 || height <= 0 || maxColumns <= 0 || maxRows <= 0) return {};
+  // A cell is half as wide as tall, so `columns` cells show as wide as `columns / 2` rows.
+  const double aspect = static_cast<double>(width) / height;
+  int columns = maxColumns;
+  int rows = static_cast<int>(std::lround(columns / (2.0 * aspect)));
+  if (rows > maxRows) {
+    rows = maxRows;
+    columns = static_cast<int>(std::lround(rows * 2.0 * aspect));
+  }
+  return {std::clamp(columns, 1, maxColumns), std::clamp(rows, 1, maxRows)};
+}
+
+}  // namespace veldan

@@ -1,0 +1,394 @@
+#include "platform/terminal/terminal_presenter.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/break_signal.h"
+#include "platform/program_exit.h"
+#include "platform/terminal/code_page.h"
+#include "platform/terminal/curses_keys.h"
+#include "platform/terminal/frame_image.h"
+#include "platform/terminal/terminal_guard.h"
+#include "platform/terminal/text_colors.h"
+
+namespace veldan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// While the program draws, the terminal is brought up to date this often at most.
+constexpr auto kDrawRefresh = std::chrono::milliseconds(100);
+// A blocking read wakes this often to notice break signals and a lost terminal.
+constexpr int kReadSliceMs = 100;
+constexpr std::uint32_t kEsc = 27;
+
+void WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal is gone; nothing left to show it on
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string Capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+// What a terminal without UTF-8 shows for the PC's graphic characters.
+char AsciiStandIn(std::uint8_t code) {
+  if (code >= 32 && code < 127) return static_cast<char>(code);
+  switch (code) {
+    case 0xB3:
+    case 0xBA:
+      return '|';
+    case 0xC4:
+    case 0xCD:
+      return '-';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+    case 0xFE:
+      return '#';
+    case 0:
+    case 0xFF:
+      return ' ';
+    default:
+      return (code >= 0xB4 && code <= 0xDA) ? '+' : '?';
+  }
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+class TerminalPresenter final : public Presenter {
+ public:
+  explicit TerminalPresenter(VirtualPc& pc) : pc_(pc) {
+    // Only the character type: numbers must keep their decimal point everywhere else.
+    std::setlocale(LC_CTYPE, "");
+    utf8_ = LocaleIsUtf8();
+    ArmTerminalGuard();
+    set_escdelay(25);  // the default second after Esc would make the Esc key feel dead
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+      DisarmTerminalGuard();
+      const char* term = std::getenv("TERM");
+      failure_ = std::string("cannot use this terminal (TERM=") + (term ? term : "") + ")";
+      return;
+    }
+    SetTerminalLeaveSequence(Capability("sgr0") + Capability("cnorm") + Capability("rmcup"));
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    InitColors();
+    extraKeys_ = LookUpExtraKeys();
+    imageTarget_ = DetectImageTarget(has_colors() ? COLORS : 0, utf8_);
+    image_ = MakeFrameImage(imageTarget_);
+    if (COLS < TextScreen::kColumns || LINES < TextScreen::kRows) {
+      failure_ = "the terminal has " + std::to_string(COLS) + " columns and " +
+                 std::to_string(LINES) + " rows; VELDAN needs at least 80 x 25. " +
+                 "Enlarge it and start again.";
+    }
+  }
+
+  ~TerminalPresenter() override { Restore(); }
+  TerminalPresenter(const TerminalPresenter&) = delete;
+  TerminalPresenter& operator=(const TerminalPresenter&) = delete;
+
+  // Why the terminal cannot be used; empty when it can.
+  const std::string& Failure() const { return failure_; }
+
+  KeyInput WaitKey() override {
+    Present();
+    for (;;) {
+      if (TakeBreakSignal()) return KeyInput::Break();
+      if (!pending_.empty()) {
+        KeyInput key = pending_.front();
+        pending_.pop_front();
+        return key;
+      }
+      ReadKeys(kReadSliceMs);
+    }
+  }
+
+  bool KeyWaiting() override {
+    if (Clock::now() - lastPresent_ >= kDrawRefresh) Present();
+    if (pending_.empty()) ReadKeys(0);
+    return !pending_.empty();
+  }
+
+  void Tone(int) override { beep(); }
+  void Silence() override {}
+
+  void Wait(int ms) override {
+    Present();
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+
+  void ModeChanged() override {
+    if (pc_.graphicsMode) {
+      // Curses believes the screen blank; the image is drawn over that.
+      curs_set(0);
+      erase();
+      refresh();
+      lastImage_.clear();
+      imageShown_ = false;
+    } else {
+      textValid_ = false;
+      clearok(curscr, TRUE);
+    }
+  }
+
+  void Finish(int) override {
+    if (!pc_.graphicsMode) Present();
+    Restore();
+  }
+
+ private:
+  void InitColors() {
+    depth_ = TextColorDepth::kNone;
+    if (!has_colors()) return;
+    start_color();
+    depth_ = ChooseTextColorDepth(true, COLORS, COLOR_PAIRS);
+    if (depth_ == TextColorDepth::kNone) return;
+    // Pair 0 is light grey on black, the PC's normal text.
+    assume_default_colors(CursesColor(7, depth_), CursesColor(0, depth_));
+    for (int pair = 1; pair < PairCount(depth_); ++pair) {
+      int fg = 0, bg = 0;
+      PairColors(pair, depth_, fg, bg);
+      init_extended_pair(pair, CursesColor(fg, depth_), CursesColor(bg, depth_));
+    }
+  }
+
+  // Brings the terminal up to date with the PC, writing only what changed.
+  void Present() {
+    lastPresent_ = Clock::now();
+    if (screen_ == nullptr) return;
+    if (pc_.graphicsMode) {
+      PresentImage();
+    } else {
+      PresentText();
+    }
+  }
+
+  void PresentText() {
+    const TextScreen& text = pc_.text;
+    if (textValid_ && text.Version() == textVersion_) return;
+    for (int row = 0; row < TextScreen::kRows; ++row) {
+      for (int column = 0; column < TextScreen::kColumns; ++column) {
+        const TextCell& cell = text.Cell(column, row);
+        TextCell& shown = shown_[static_cast<std::size_t>(row * TextScreen::kColumns + column)];
+        if (textValid_ && cell == shown) continue;
+        DrawCell(column, row, cell);
+        shown = cell;
+      }
+    }
+    textValid_ = true;
+    textVersion_ = text.Version();
+    curs_set(1);
+    move(text.CursorRow(), text.CursorColumn());
+    refresh();
+  }
+
+  void DrawCell(int column, int row, const TextCell& cell) {
+    CellLook look = LookOf(cell.attr, depth_);
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.reverse) attrs |= A_REVERSE;
+    wchar_t glyph[2] = {0, 0};
+    glyph[0] = utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.ch))
+                     : static_cast<wchar_t>(AsciiStandIn(cell.ch));
+    cchar_t cc;
+    int pair = look.pair;
+    setcchar(&cc, glyph, attrs, 0, &pair);
+    mvadd_wch(row, column, &cc);  // the bottom-right cell reports ERR but is drawn
+  }
+
+  void PresentImage() {
+    const Framebuffer& frame = pc_.framebuffer;
+    if (imageShown_ && frame.Version() == frameVersion_) return;
+    if (frame.Width() <= 0 || frame.Height() <= 0) return;
+    refresh();  // whatever curses still holds goes out before the image
+    int rows = LINES;
+    if (imageTarget_.pixels != ImagePixels::kSymbols) {
+      rows = std::max(1, LINES - 1);  // an image on the last row could scroll the screen
+      UpdateCellSize();
+    }
+    std::string image = image_->Render(frame, COLS, rows);
+    if (image != lastImage_) {
+      WriteAll(
+          "\x1b"
+          "7" +
+          image +
+          "\x1b"
+          "8");
+      lastImage_ = std::move(image);
+    }
+    imageShown_ = true;
+    frameVersion_ = frame.Version();
+  }
+
+  void UpdateCellSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0 ||
+        size.ws_xpixel == 0 || size.ws_ypixel == 0) {
+      return;  // unknown: keep the usual 8 x 16
+    }
+    int width = size.ws_xpixel / size.ws_col;
+    int height = size.ws_ypixel / size.ws_row;
+    if (width != imageTarget_.cellWidthPx || height != imageTarget_.cellHeightPx) {
+      imageTarget_.cellWidthPx = width;
+      imageTarget_.cellHeightPx = height;
+      image_ = MakeFrameImage(imageTarget_);
+    }
+  }
+
+  void OnResize() {
+    // The terminal may have lost or moved what was on it: draw everything again.
+    textValid_ = false;
+    clearok(curscr, TRUE);
+    if (pc_.graphicsMode) {
+      erase();
+      refresh();
+      imageShown_ = false;
+      lastImage_.clear();
+    }
+    Present();
+  }
+
+  // Reads what the terminal has sent within `timeoutMs` into the queue.
+  void ReadKeys(int timeoutMs) {
+    if (screen_ == nullptr) {
+      RaiseBreakSignal();
+      return;
+    }
+    auto started = Clock::now();
+    wtimeout(stdscr, timeoutMs);
+    wint_t value = 0;
+    int result = wget_wch(stdscr, &value);
+    if (result == ERR) {
+      NoteEmptyRead(timeoutMs, started);
+      return;
+    }
+    quickEmptyReads_ = 0;
+    bool isKeyCode = result == KEY_CODE_YES;
+    if (isKeyCode && value == KEY_RESIZE) {
+      OnResize();
+      return;
+    }
+    if (!isKeyCode && value == kEsc) {
+      // Alt+key comes as Esc and the key together; a lone Esc has nothing behind it.
+      wtimeout(stdscr, 0);
+      wint_t next = 0;
+      int nextResult = wget_wch(stdscr, &next);
+      if (nextResult == OK) {
+        if (auto alt = MapAltKey(next)) {
+          pending_.push_back(*alt);
+          return;
+        }
+      }
+      pending_.push_back(KeyInput::Ascii(27));
+      if (nextResult != ERR) Queue(nextResult == KEY_CODE_YES, next);
+      return;
+    }
+    Queue(isKeyCode, value);
+  }
+
+  void Queue(bool isKeyCode, wint_t value) {
+    if (isKeyCode && value == KEY_RESIZE) {
+      OnResize();
+      return;
+    }
+    auto key = MapCursesKey(isKeyCode, static_cast<std::uint32_t>(value), extraKeys_);
+    if (!key) return;
+    if (key->isBreak) {
+      // Ctrl-Break is no key: the console notices it at its next read or write.
+      RaiseBreakSignal();
+      return;
+    }
+    pending_.push_back(*key);
+  }
+
+  // A read that fails at once, again and again, means the terminal has gone (hang-up):
+  // end as Ctrl-Break instead of spinning.
+  void NoteEmptyRead(int timeoutMs, Clock::time_point started) {
+    if (timeoutMs <= 0) return;
+    bool quick = Clock::now() - started < std::chrono::milliseconds(timeoutMs / 2);
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    bool hungUp = poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL));
+    quickEmptyReads_ = quick ? quickEmptyReads_ + 1 : 0;
+    if (hungUp || quickEmptyReads_ >= 3) RaiseBreakSignal();
+  }
+
+  void Restore() {
+    if (screen_ == nullptr) return;
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    DisarmTerminalGuard();
+  }
+
+  VirtualPc& pc_;
+  SCREEN* screen_ = nullptr;
+  std::string failure_;
+  bool utf8_ = false;
+  TextColorDepth depth_ = TextColorDepth::kNone;
+  ExtraKeyCodes extraKeys_;
+  std::deque<KeyInput> pending_;
+  Clock::time_point lastPresent_{};
+  int quickEmptyReads_ = 0;
+
+  // The text screen as the terminal shows it now.
+  std::array<TextCell, TextScreen::kColumns * TextScreen::kRows> shown_{};
+  bool textValid_ = false;
+  std::uint64_t textVersion_ = 0;
+
+  ImageTarget imageTarget_;
+  std::unique_ptr<FrameImage> image_;
+  std::string lastImage_;
+  bool imageShown_ = false;
+  std::uint64_t frameVersion_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeTerminalPresenter(VirtualPc& pc) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw ProgramExit{1, "the terminal display needs a terminal on standard input and output"};
+  }
+  auto presenter = std::make_unique<TerminalPresenter>(pc);
+  if (!presenter->Failure().empty()) {
+    std::string why = presenter->Failure();
+    presenter.reset();  // gives the terminal back before the message is shown
+    throw ProgramExit{1, why};
+  }
+  return presenter;
+}
+
+}  // namespace veldan
