@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/presenter.h"
 #include "platform/virtual_pc.h"
@@ -53,7 +54,8 @@ class GraphicsDevice {
   void PutPixel(int x, int y, int color);
   // 0 for points off the screen.
   std::uint8_t GetPixel(int x, int y) const;
-  // Span forms for the hot loops: row y from x = 0, clipped to the screen width.
+  // Span forms for the hot loops: row y from x = 0, clipped to the screen width
+  // (GetRow gives 0 for the part of `pixels` beyond the screen).
   void PutRow(int y, std::span<const std::uint8_t> pixels);
   void GetRow(int y, std::span<std::uint8_t> pixels) const;
 
@@ -61,30 +63,52 @@ class GraphicsDevice {
   void SetRgbPalette(int index, int red, int green, int blue);
   void SetColor(int color);
   int GetColor() const { return color_; }
+  // Pattern 0 fills with colour 0 (the background); every other pattern is solid.
   void SetFillStyle(int pattern, int color);
+  // Lines are always solid; thickness 1 or 3 (thick outlines lie symmetric about
+  // the thin one), any other thickness leaves the current one.
   void SetLineStyle(int style, unsigned pattern, int thickness);
+  int LineThickness() const { return lineThickness_; }
+  // Filled in the fill colour, both corners included, no outline.
   void Bar(int x1, int y1, int x2, int y2);
+  // Outline in the drawing colour and line thickness.
   void Rectangle(int x1, int y1, int x2, int y2);
   void Line(int x1, int y1, int x2, int y2);
+  // Outline of the given radius (midpoint circle, no aspect correction); radius 0
+  // is a point, or a 3x3 dot when thick. Negative radii draw nothing.
   void Circle(int x, int y, int radius);
+  // Filled in the fill colour, outlined in the drawing colour and thickness.
   void FillEllipse(int x, int y, int xRadius, int yRadius);
-  // Angles in degrees anticlockwise from 3 o'clock.
+  // Sector from startAngle to endAngle, in degrees anticlockwise from 3 o'clock
+  // (toward the top of the screen), filled in the fill colour and outlined (two
+  // radii and the arc) in the drawing colour and thickness.
   void PieSlice(int x, int y, int startAngle, int endAngle, int radius);
+  // Horizontal 0 left, 1 centre, 2 right; vertical 0 bottom, 1 centre, 2 top.
+  // Right and bottom place the text's last column and row on x and y. Values
+  // outside these leave the setting as it was.
   void SetTextJustify(int horizontal, int vertical);
-  // Font 0 is the 8x8 bitmap font; size n makes characters 8n pixels square.
+  // Font 0 is the 8x8 bitmap font (the only one); text is always horizontal;
+  // size n (at least 1) makes characters 8n pixels square.
   void SetTextStyle(int font, int direction, int size);
   int TextHeight(std::string_view text) const;
   int TextWidth(std::string_view text) const;
+  // Only the glyphs' pixels, in the drawing colour, placed by the justification.
   void OutTextXY(int x, int y, std::string_view text);
 
  private:
   void ResetState();
   void Changed() { pc_.framebuffer.MarkChanged(); }
+  std::uint8_t FillColor() const;
+  std::uint8_t DrawColor() const { return static_cast<std::uint8_t>(color_); }
+
+  struct UserDriver {
+    std::string name;
+    DetectRoutine detect;
+  };
 
   VirtualPc& pc_;
   Presenter& presenter_;
-  std::string driverName_;
-  DetectRoutine detect_;
+  std::vector<UserDriver> drivers_;
   int adapter_ = kAdapterVga;
   int color_ = 255;
   int fillPattern_ = 1;
