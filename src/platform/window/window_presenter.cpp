@@ -1,0 +1,209 @@
+#include "platform/window/window_presenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/break_signal.h"
+#include "platform/program_exit.h"
+#include "platform/window/sdl_keys.h"
+#include "platform/window/text_render.h"
+#include "platform/window/window_screen.h"
+#include "platform/window/window_speaker.h"
+
+namespace veldan {
+namespace {
+
+constexpr std::uint64_t kRepaintMs = 16;    // at most one repaint per frame while drawing
+constexpr std::uint64_t kPumpMs = 4;        // events are looked at this often while drawing
+constexpr std::size_t kKeyBufferSize = 32;  // keys beyond this are dropped, as on a full PC buffer
+
+// SDL's video for the life of the presenter. SDL must not take SIGINT for itself:
+// the program's own break handler turns it into Ctrl-Break.
+class SdlVideo {
+ public:
+  SdlVideo() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#ifdef SDL_HINT_APP_NAME
+    SDL_SetHint(SDL_HINT_APP_NAME, "VELDAN");
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      throw ProgramExit{1, std::string("cannot open a window: ") + SDL_GetError()};
+    }
+  }
+  ~SdlVideo() {
+    SDL_Quit();
+  }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+class WindowPresenter final : public Presenter {
+ public:
+  explicit WindowPresenter(VirtualPc& pc) : pc_(pc), screen_("VELDAN") {
+    SDL_StartTextInput();
+    SDL_RaiseWindow(screen_.Window());
+    Refresh(true);
+  }
+
+  KeyInput WaitKey() override {
+    Refresh(false);
+    for (;;) {
+      Pump();
+      if (!keys_.empty()) {
+        KeyInput key = keys_.front();
+        keys_.pop_front();
+        return key;
+      }
+      // A signal while we wait: Ctrl-Break at once, not at the next key.
+      if (TakeBreakSignal()) return KeyInput::Break();
+      if (exposed_) Refresh(true);
+      speaker_.Feed();
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, speaker_.Sounding() ? 10 : 50) != 0) HandleEvent(event);
+    }
+  }
+
+  bool KeyWaiting() override {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now - lastPumpMs_ >= kPumpMs) {
+      lastPumpMs_ = now;
+      Pump();
+      speaker_.Feed();
+    }
+    if (now - lastPresentMs_ >= kRepaintMs) Refresh(false);
+    return !keys_.empty();
+  }
+
+  void Tone(int hz) override { speaker_.Start(hz); }
+  void Silence() override { speaker_.Stop(); }
+
+  void Wait(int ms) override {
+    Refresh(false);
+    const std::uint64_t deadline = SDL_GetTicks64() + static_cast<std::uint64_t>(std::max(ms, 0));
+    for (;;) {
+      Pump();
+      speaker_.Feed();
+      if (exposed_) Refresh(true);
+      const std::uint64_t now = SDL_GetTicks64();
+      if (now >= deadline) return;
+      const std::uint64_t left = deadline - now;
+      const int timeout =
+          static_cast<int>(std::min<std::uint64_t>(left, speaker_.Sounding() ? 10 : 50));
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, timeout) != 0) HandleEvent(event);
+    }
+  }
+
+  void ModeChanged() override { Refresh(true); }
+
+  void Finish(int /*exitCode*/) override {
+    speaker_.Stop();
+    Refresh(true);
+    SDL_StopTextInput();
+  }
+
+ private:
+  void Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  }
+
+  void PushKey(KeyInput key) {
+    if (key.isBreak) {
+      RaiseBreakSignal();
+      keys_.push_back(key);
+      return;
+    }
+    if (keys_.size() < kKeyBufferSize) keys_.push_back(key);
+  }
+
+  void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        PushKey(KeyInput::Break());  // closing the window is Ctrl-Break
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            PushKey(KeyInput::Break());
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+            exposed_ = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (auto key = translator_.KeyDown(event.key.keysym.sym, event.key.keysym.mod)) {
+          PushKey(*key);
+        }
+        break;
+      case SDL_TEXTINPUT:
+        for (KeyInput key : translator_.Text(event.text.text)) PushKey(key);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Shows the PC as it is: uploads what changed, presents when anything did (or
+  // when `always`, for a window that must be drawn again).
+  void Refresh(bool always) {
+    const bool graphics =
+        pc_.graphicsMode && pc_.framebuffer.Width() > 0 && pc_.framebuffer.Height() > 0;
+    const int width = graphics ? pc_.framebuffer.Width() : kTextWidthPx;
+    const int height = graphics ? pc_.framebuffer.Height() : kTextHeightPx;
+    if (graphics != shownGraphics_ || width != screen_.ScreenWidth() ||
+        height != screen_.ScreenHeight()) {
+      const int scale = graphics ? screen_.DesktopScale(width, height) : 1;
+      screen_.SetScreenSize(width, height, scale);
+      shownGraphics_ = graphics;
+      shownVersion_.reset();
+      always = true;
+    }
+    const std::uint64_t version = graphics ? pc_.framebuffer.Version() : pc_.text.Version();
+    const bool changed = shownVersion_ != version;
+    if (changed) {
+      if (graphics) {
+        screen_.UploadFrame(pc_.framebuffer);
+      } else {
+        screen_.UploadText(pc_.text, true);
+      }
+      shownVersion_ = version;
+    }
+    if (changed || always || exposed_) {
+      screen_.Present();
+      exposed_ = false;
+      lastPresentMs_ = SDL_GetTicks64();
+    }
+  }
+
+  VirtualPc& pc_;
+  SdlVideo video_;  // first in, last out: everything below needs SDL
+  WindowScreen screen_;
+  WindowSpeaker speaker_;
+  KeyTranslator translator_;
+  std::deque<KeyInput> keys_;
+  bool shownGraphics_ = false;
+  std::optional<std::uint64_t> shownVersion_;
+  bool exposed_ = false;
+  std::uint64_t lastPresentMs_ = 0;
+  std::uint64_t lastPumpMs_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeWindowPresenter(VirtualPc& pc) {
+  return std::make_unique<WindowPresenter>(pc);
+}
+
+}  // namespace veldan

@@ -1,0 +1,147 @@
+#include "platform/window/window_screen.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "platform/program_exit.h"
+#include "platform/window/frame_convert.h"
+#include "platform/window/text_render.h"
+
+namespace veldan {
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw ProgramExit{1, "cannot open a window (" + what + "): " + SDL_GetError()};
+}
+
+// Locks the whole texture for writing and hands out its pixels as a span.
+class TextureLock {
+ public:
+  explicit TextureLock(SDL_Texture* texture) : texture_(texture) {
+    int height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height);
+    void* pixels = nullptr;
+    int pitchBytes = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitchBytes) == 0) {
+      locked_ = true;
+      pitchPixels_ = pitchBytes / static_cast<int>(sizeof(std::uint32_t));
+      pixels_ = std::span<std::uint32_t>(static_cast<std::uint32_t*>(pixels),
+                                         static_cast<std::size_t>(pitchPixels_) * height);
+    }
+  }
+  ~TextureLock() {
+    if (locked_) SDL_UnlockTexture(texture_);
+  }
+  TextureLock(const TextureLock&) = delete;
+  TextureLock& operator=(const TextureLock&) = delete;
+  bool Locked() const { return locked_; }
+  std::span<std::uint32_t> Pixels() const { return pixels_; }
+  int PitchPixels() const { return pitchPixels_; }
+
+ private:
+  SDL_Texture* texture_;
+  bool locked_ = false;
+  std::span<std::uint32_t> pixels_;
+  int pitchPixels_ = 0;
+};
+
+}  // namespace
+
+WindowScreen::WindowScreen(const char* title) : width_(kTextWidthPx), height_(kTextHeightPx) {
+  // Nearest-neighbour scaling keeps every PC pixel a sharp square.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                                 height_, SDL_WINDOW_RESIZABLE));
+  if (!window_) Fail("window");
+  // No vsync: we repaint on our own clock, and a drawing must not wait for frames.
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) Fail("renderer");
+  windowScale_ = 1;
+  MakeTexture();
+}
+
+void WindowScreen::MakeTexture() {
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, width_, height_));
+  if (!texture_) Fail("texture");
+  // A fresh texture holds no picture yet: start it black.
+  TextureLock lock(texture_.get());
+  if (lock.Locked()) std::fill(lock.Pixels().begin(), lock.Pixels().end(), Argb(0, 0, 0));
+}
+
+void WindowScreen::SetScreenSize(int width, int height, int windowScale) {
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    MakeTexture();
+  }
+  if (windowScale != windowScale_) {
+    windowScale_ = windowScale;
+    SDL_SetWindowSize(window_.get(), width_ * windowScale_, height_ * windowScale_);
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+}
+
+int WindowScreen::DesktopScale(int width, int height) const {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    return 1;
+  }
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  // Known only once a window manager has framed the window; zero otherwise.
+  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  return WholeScale(width, height, usable.w - left - right, usable.h - top - bottom);
+}
+
+void WindowScreen::UploadText(const TextScreen& text, bool showCursor) {
+  if (width_ != kTextWidthPx || height_ != kTextHeightPx) return;
+  TextureLock lock(texture_.get());
+  if (lock.Locked()) RenderTextScreen(text, showCursor, lock.Pixels(), lock.PitchPixels());
+}
+
+void WindowScreen::UploadFrame(const Framebuffer& frame) {
+  if (frame.Width() != width_ || frame.Height() != height_) return;
+  TextureLock lock(texture_.get());
+  if (lock.Locked()) ConvertFrame(frame, lock.Pixels(), lock.PitchPixels());
+}
+
+ScreenRect WindowScreen::PictureRect() const {
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+  return FitPicture(width_, height_, outputWidth, outputHeight);
+}
+
+void WindowScreen::Present() {
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  const ScreenRect fit = PictureRect();
+  const SDL_Rect dest{fit.x, fit.y, fit.width, fit.height};
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dest);
+  SDL_RenderPresent(renderer_.get());
+}
+
+std::vector<std::uint32_t> WindowScreen::ReadBack(int& outputWidth, int& outputHeight) const {
+  outputWidth = 0;
+  outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(outputWidth) * outputHeight);
+  if (pixels.empty() ||
+      SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                           outputWidth * static_cast<int>(sizeof(std::uint32_t))) != 0) {
+    return {};
+  }
+  return pixels;
+}
+
+}  // namespace veldan
