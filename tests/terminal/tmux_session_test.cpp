@@ -1,0 +1,208 @@
+// The real program in the terminal presenter, inside an 80x25 tmux session, typed
+// at as a person would; afterwards the terminal must be the shell's again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/veldan_run.h"
+
+namespace veldan::test {
+namespace {
+
+struct Output {
+  int status = -1;
+  std::string text;
+};
+
+Output RunCommand(const std::vector<std::string>& args) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    dup2(pipeFds[1], STDERR_FILENO);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  Output out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    out.text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+bool HaveTmux() {
+  return RunCommand({"tmux", "-V"}).status == 0;
+}
+
+// One private tmux server with one 80x25 session running veldan from a script.
+class TmuxSession {
+ public:
+  explicit TmuxSession(const TempDir& dir) : socket_("veldan-test-" + std::to_string(getpid())) {
+    WriteFile(dir / "run.sh",
+              "cd '" + dir.path().string() +
+                  "'\n"
+                  "VELDAN_DISPLAY=terminal VELDAN_SEED=1 '" VELDAN_BINARY
+                  "'\n"
+                  "echo \"EXIT=$?\"\n"
+                  "stty -a | tr ' ;' '\\n\\n' | grep -x -E -- '-?(echo|icanon|isig)'"
+                  " | tr '\\n' ' '\n"
+                  "echo\n"
+                  "echo DONE\n"
+                  "exec sleep 600\n");
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
+          "env TERM=tmux-256color LANG=C.UTF-8 sh '" + (dir / "run.sh").string() + "'"});
+  }
+  ~TmuxSession() { Tmux({"kill-server"}); }
+
+  Output Tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"tmux", "-L", socket_});
+    return RunCommand(args);
+  }
+  void Keys(const std::string& keys) const {
+    Tmux({"send-keys", "-t", "main", keys});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  std::string Screen(bool withColours = false) const {
+    if (withColours) return Tmux({"capture-pane", "-p", "-e", "-t", "main"}).text;
+    return Tmux({"capture-pane", "-p", "-t", "main"}).text;
+  }
+  // Waits until the pane shows `needle`; returns what it showed last.
+  std::string WaitFor(const std::string& needle, bool withColours = false) const {
+    std::string screen;
+    for (int i = 0; i < 100; ++i) {
+      screen = Screen(withColours);
+      if (screen.find(needle) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return screen;
+  }
+
+ private:
+  std::string socket_;
+};
+
+class TmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    InitFolder(dir_.path());
+    session_ = std::make_unique<TmuxSession>(dir_);
+  }
+  // From the first title screen to the main menu.
+  std::string OpenMenu() {
+    std::string screen = session_->WaitFor("VELDAN");
+    EXPECT_NE(screen.find("VELDAN"), std::string::npos) << screen;
+    session_->Keys("Space");
+    return session_->WaitFor("CURRENT SETTINGS");
+  }
+  // After the program: the exit line and the terminal modes the shell sees.
+  void ExpectSaneEnd(int exitCode) {
+    std::string screen = session_->WaitFor("DONE");
+    ASSERT_NE(screen.find("DONE"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("EXIT=" + std::to_string(exitCode)), std::string::npos) << screen;
+    for (const char* mode : {"echo", "icanon", "isig"}) {
+      EXPECT_NE(screen.find(std::string(" ") + mode + " "), std::string::npos) << mode << screen;
+      EXPECT_EQ(screen.find(std::string("-") + mode), std::string::npos) << mode << screen;
+    }
+    // The program's full screen has gone: the shell's own screen is back.
+    EXPECT_EQ(screen.find("CURRENT SETTINGS"), std::string::npos) << screen;
+  }
+
+  TempDir dir_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+TEST_F(TmuxTest, MenuInColoursThenQuitLeavesTheTerminalSane) {
+  std::string menu = OpenMenu();
+  ASSERT_NE(menu.find("CURRENT SETTINGS"), std::string::npos) << menu;
+  // Rows land where the PC put them: row 6 and the column-42 item on it.
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, end; (end = menu.find('\n', at)) != std::string::npos; at = end + 1) {
+    rows.push_back(menu.substr(at, end - at));
+  }
+  ASSERT_GE(rows.size(), 24u);
+  EXPECT_EQ(rows[5].rfind("FILE OPTIONS", 0), 0u) << rows[5];
+  EXPECT_EQ(rows[5].find("HIDDEN EFFECT OPTIONS"), 41u) << rows[5];
+  EXPECT_NE(rows[18].find("TORUS.BMP"), std::string::npos) << rows[18];
+  // The hot letter in light cyan, the values in yellow (tmux writes bright colours as 9x).
+  std::string coloured = session_->Screen(true);
+  EXPECT_NE(coloured.find("\x1b[96mH"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[93mTORUS.BMP"), std::string::npos) << coloured;
+  session_->Keys("q");
+  ExpectSaneEnd(0);
+}
+
+TEST_F(TmuxTest, CtrlCIsAKeyThatQuits) {
+  OpenMenu();
+  session_->Keys("C-c");
+  ExpectSaneEnd(0);
+}
+
+TEST_F(TmuxTest, CtrlBreakEndsWithItsExitCodeAndASaneTerminal) {
+  OpenMenu();
+  session_->Keys("C-\\");
+  ExpectSaneEnd(255);
+}
+
+TEST_F(TmuxTest, ColourMapGridIsShownAsAnImageAndTheMenuComesBack) {
+  OpenMenu();
+  session_->Keys("d");
+  session_->Keys("c");
+  // The video-mode menu first; 0 is 320 x 200, which fills the 80x25 pane.
+  std::string modes = session_->WaitFor("320");
+  ASSERT_NE(modes.find("320"), std::string::npos) << modes;
+  session_->Keys("0");
+  std::string image = session_->WaitFor("\xE2\x96", true);  // half-block symbols
+  EXPECT_NE(image.find("\xE2\x96"), std::string::npos) << image;
+  EXPECT_NE(image.find("48;2;"), std::string::npos) << "no true colours in the image";
+  EXPECT_EQ(image.find("CURRENT SETTINGS"), std::string::npos);
+  // Any key that is no palette key leaves the grid; the menu is drawn whole again.
+  session_->Keys("x");
+  std::string menu = session_->WaitFor("CURRENT SETTINGS");
+  EXPECT_NE(menu.find("FILE OPTIONS"), std::string::npos) << menu;
+  EXPECT_EQ(menu.find("\xE2\x96"), std::string::npos) << "image left behind:\n" << menu;
+  session_->Keys("Escape");
+  ExpectSaneEnd(0);
+}
+
+TEST(TmuxSmallTerminal, RefusesWithAClearMessage) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  InitFolder(dir.path());
+  const std::string socket = "veldan-small-" + std::to_string(getpid());
+  WriteFile(dir / "run.sh", "cd '" + dir.path().string() +
+                                "'\nVELDAN_DISPLAY=terminal '" VELDAN_BINARY
+                                "'\necho \"EXIT=$?\"\necho DONE\nexec sleep 600\n");
+  RunCommand({"tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d", "-s", "main", "-x",
+              "70", "-y", "20",
+              "env TERM=tmux-256color LANG=C.UTF-8 sh '" + (dir / "run.sh").string() + "'"});
+  std::string screen;
+  for (int i = 0; i < 100 && screen.find("DONE") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    screen = RunCommand({"tmux", "-L", socket, "capture-pane", "-p", "-J", "-t", "main"}).text;
+  }
+  RunCommand({"tmux", "-L", socket, "kill-server"});
+  EXPECT_NE(screen.find("EXIT=1"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("70 columns and 20 rows"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("80 x 25"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace veldan::test
