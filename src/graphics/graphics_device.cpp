@@ -84,9 +84,11 @@ int GraphicsDevice::InstallUserDriver(std::string_view name, DetectRoutine detec
 void GraphicsDevice::InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) {
   CheckDriverFile(path);
   int chosen = mode;
-  if (driver == 0) {
+  if (driver == 0 && !drivers_.empty()) {
     // Detection asks each installed driver in turn; the first that offers one of
-    // our modes is taken. With none installed the mode given is used.
+    // our modes is taken, and mode 0 when none does. With no driver installed the
+    // mode given is used.
+    chosen = 0;
     for (std::size_t i = 0; i < drivers_.size(); ++i) {
       if (!drivers_[i].detect) continue;
       const int offered = drivers_[i].detect();
