@@ -170,7 +170,7 @@ class ChafaImage final : public FrameImage {
 
 }  // namespace
 
-ImageTarget DetectImageTarget(int cursesColors, bool utf8) {
+ImageTarget DetectImageTarget(int cursesColors, bool utf8, const std::function<bool()>& askSixel) {
   ImageTarget target;
   target.utf8 = utf8;
   target.colors = SymbolColors(cursesColors);
@@ -183,8 +183,12 @@ ImageTarget DetectImageTarget(int cursesColors, bool utf8) {
       target.pixels = ImagePixels::kSixel;
     } else if (chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) {
       target.pixels = ImagePixels::kIterm;
+    } else if (askSixel && askSixel()) {
+      target.pixels = ImagePixels::kSixel;  // xterm as a VT340, and others chafa does not know
     }
   }
+#else
+  (void)askSixel;
 #endif
   return target;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The graphics screen turned into text for a terminal: an image in cells or pixels.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,10 @@ std::unique_ptr<FrameImage> MakeBlockImage(const ImageTarget& target);
 
 // What the terminal named by the environment can show. `cursesColors` is the
 // colour count curses found, `utf8` whether the locale encodes UTF-8.
-ImageTarget DetectImageTarget(int cursesColors, bool utf8);
+// `askSixel`, when given, asks the terminal itself whether it draws sixels; it is
+// called only when the environment names no image protocol and no multiplexer.
+ImageTarget DetectImageTarget(int cursesColors, bool utf8,
+                              const std::function<bool()>& askSixel = {});
 
 // 8-bit value of a 6-bit palette component: 0..63 spread over 0..255.
 constexpr std::uint8_t Expand6(std::uint8_t c) {

@@ -23,6 +23,7 @@
 #include "platform/terminal/curses_keys.h"
 #include "platform/terminal/frame_image.h"
 #include "platform/terminal/terminal_guard.h"
+#include "platform/terminal/terminal_query.h"
 #include "platform/terminal/text_colors.h"
 
 namespace veldan {
@@ -108,7 +109,12 @@ class TerminalPresenter final : public Presenter {
     intrflush(stdscr, FALSE);
     InitColors();
     extraKeys_ = LookUpExtraKeys();
-    imageTarget_ = DetectImageTarget(has_colors() ? COLORS : 0, utf8_);
+    imageTarget_ = DetectImageTarget(has_colors() ? COLORS : 0, utf8_, [] {
+      // Every terminal of the VT100 line answers at once; a second is the patience
+      // for a slow remote link before we settle for symbols.
+      auto reply = AskPrimaryAttributes(1000);
+      return reply && Da1ReplyHasSixel(*reply);
+    });
     image_ = MakeFrameImage(imageTarget_);
     if (COLS < TextScreen::kColumns || LINES < TextScreen::kRows) {
       failure_ = "the terminal has " + std::to_string(COLS) + " columns and " +
