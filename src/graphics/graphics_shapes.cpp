@@ -68,19 +68,21 @@ AnnulusRow ThickCircleRow(std::int64_t r, std::int64_t dy) {
   return {inner, outer};
 }
 
-// Half-width of the filled ellipse on row dy: the largest dx with
-// (dx / rx)^2 + (dy / ry)^2 <= 1, or -1 when the row is outside.
+// Half-width of the filled ellipse on row dy, or -1 when the row is outside it.
+// The ellipse reaches half a pixel beyond its radii, (dx / (rx + 1/2))^2 +
+// (dy / (ry + 1/2))^2 <= 1, so that small ellipses come out round and a disc
+// ends where the midpoint circle of its radius runs.
 std::int64_t EllipseHalfWidth(std::int64_t rx, std::int64_t ry, std::int64_t dy) {
   if (rx < 0 || ry < 0) return -1;
   const std::int64_t ady = std::llabs(dy);
   if (ady > ry) return -1;
-  if (ry == 0) return rx;
-  // dx^2 <= rx^2 (ry^2 - dy^2) / ry^2, worked out in 128 bits.
-  const unsigned __int128 rx2 = static_cast<unsigned __int128>(rx) * rx;
-  const unsigned __int128 rest =
-      static_cast<unsigned __int128>(ry) * ry - static_cast<unsigned __int128>(ady) * ady;
-  const unsigned __int128 ry2 = static_cast<unsigned __int128>(ry) * ry;
-  return static_cast<std::int64_t>(FloorSqrt(static_cast<std::uint64_t>(rx2 * rest / ry2)));
+  // With a = 2rx + 1 and b = 2ry + 1: dx^2 <= a^2 (b^2 - 4dy^2) / (4 b^2), in 128 bits.
+  using Wide = unsigned __int128;
+  const Wide a = static_cast<Wide>(2 * rx + 1);
+  const Wide b = static_cast<Wide>(2 * ry + 1);
+  const Wide rest = b * b - 4 * static_cast<Wide>(ady) * static_cast<Wide>(ady);
+  return static_cast<std::int64_t>(
+      FloorSqrt(static_cast<std::uint64_t>(a * a * rest / (4 * b * b))));
 }
 
 // Degrees to a unit direction, reduced to the first quadrant so that mirrored

@@ -102,7 +102,7 @@ TEST_F(PrimitivesTest, BarFillsBothCornersInEitherOrderWithoutOutline) {
   device.SetFillStyle(1, 2);
   device.Bar(1, 1, 3, 2);
   device.SetFillStyle(1, 3);
-  device.Bar(5, 4, 4, 3);  // corners given the other way round
+  device.Bar(5, 4, 4, 3);            // corners given the other way round
   EXPECT_EQ(Whole(), (Art{"......",  //
                           ".222..",  //
                           ".222..",  //
@@ -116,12 +116,12 @@ TEST_F(PrimitivesTest, BarIsClippedAtEachEdge) {
     Art expected;
   };
   const Case cases[] = {
-      {-3, 1, 1, 2, {"....", "22..", "22..", "...."}},       // left
-      {2, 1, 9, 2, {"....", "..22", "..22", "...."}},        // right
-      {1, -5, 2, 0, {".22.", "....", "....", "...."}},       // top
-      {1, 3, 2, 100, {"....", "....", "....", ".22."}},      // bottom
-      {-9, -9, 99, 99, {"2222", "2222", "2222", "2222"}},    // all round
-      {5, 0, 9, 3, {"....", "....", "....", "...."}},        // wholly off
+      {-3, 1, 1, 2, {"....", "22..", "22..", "...."}},     // left
+      {2, 1, 9, 2, {"....", "..22", "..22", "...."}},      // right
+      {1, -5, 2, 0, {".22.", "....", "....", "...."}},     // top
+      {1, 3, 2, 100, {"....", "....", "....", ".22."}},    // bottom
+      {-9, -9, 99, 99, {"2222", "2222", "2222", "2222"}},  // all round
+      {5, 0, 9, 3, {"....", "....", "....", "...."}},      // wholly off
   };
   for (const Case& c : cases) {
     Screen(4, 4);
@@ -175,8 +175,8 @@ TEST_F(PrimitivesTest, ThickRectangleTooSmallForAHoleIsSolidAndClipped) {
   Screen(6, 4);
   device.SetLineStyle(0, 0, 3);
   device.SetColor(4);
-  device.Rectangle(1, 1, 3, 2);  // its inside is covered by the sides
-  device.Rectangle(6, 0, 6, 0);  // centred just right of the screen
+  device.Rectangle(1, 1, 3, 2);      // its inside is covered by the sides
+  device.Rectangle(6, 0, 6, 0);      // centred just right of the screen
   EXPECT_EQ(Whole(), (Art{"444444",  //
                           "444444",  //
                           "44444.",  //
@@ -199,8 +199,8 @@ TEST_F(PrimitivesTest, ThickLinesWidenAcrossTheirDirection) {
   Screen(7, 7);
   device.SetLineStyle(0, 0, 3);
   device.SetColor(5);
-  device.Line(1, 1, 5, 1);  // flat: one row above and below
-  device.Line(3, 3, 3, 5);  // steep: one column either side
+  device.Line(1, 1, 5, 1);            // flat: one row above and below
+  device.Line(3, 3, 3, 5);            // steep: one column either side
   EXPECT_EQ(Whole(), (Art{".55555.",  //
                           ".55555.",  //
                           ".55555.",  //
