@@ -1,0 +1,89 @@
+#include "platform/text_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veldan {
+namespace {
+
+TEST(TextScreen, WrapsAfterColumn80) {
+  TextScreen screen;
+  screen.Write(std::string(80, 'a') + "bc");
+  EXPECT_EQ(screen.RowText(0), std::string(80, 'a'));
+  EXPECT_EQ(screen.RowText(1), "bc");
+  EXPECT_EQ(screen.CursorColumn(), 2);
+  EXPECT_EQ(screen.CursorRow(), 1);
+}
+
+TEST(TextScreen, ExactlyEightyCharactersMoveTheCursorToTheNextRow) {
+  TextScreen screen;
+  screen.MoveCursor(70, 3);
+  screen.Write(std::string(10, 'x'));
+  EXPECT_EQ(screen.CursorColumn(), 0);
+  EXPECT_EQ(screen.CursorRow(), 4);
+  EXPECT_EQ(screen.RowText(4), "");
+}
+
+TEST(TextScreen, ScrollsAfterTheBottomRowKeepingColours) {
+  TextScreen screen;
+  for (int line = 0; line < 26; ++line) {
+    screen.SetForeground(line % 16);
+    screen.Write("line " + std::to_string(line) + "\r\n");
+  }
+  // 26 lines and a line end: the first two rows have gone up and out.
+  EXPECT_EQ(screen.RowText(0), "line 2");
+  EXPECT_EQ(screen.Cell(0, 0).attr & 0x0F, 2);
+  EXPECT_EQ(screen.RowText(23), "line 25");
+  EXPECT_EQ(screen.Cell(0, 23).attr & 0x0F, 25 % 16);
+  EXPECT_EQ(screen.RowText(24), "");
+  EXPECT_EQ(screen.CursorRow(), 24);
+  EXPECT_EQ(screen.CursorColumn(), 0);
+}
+
+TEST(TextScreen, WritingTheLastCellScrolls) {
+  // As on the PC: the bottom-right cell moves the cursor on, which scrolls.
+  TextScreen screen;
+  screen.Write("top");
+  screen.MoveCursor(79, 24);
+  screen.Write("z");
+  EXPECT_EQ(screen.RowText(0), "");
+  EXPECT_EQ(screen.RowText(23), std::string(79, ' ') + "z");
+  EXPECT_EQ(screen.CursorRow(), 24);
+}
+
+TEST(TextScreen, ControlCodes) {
+  TextScreen screen;
+  screen.Write("abc\rX\b\bY\a\nq");
+  EXPECT_EQ(screen.RowText(0), "Ybc");
+  EXPECT_EQ(screen.RowText(1), " q");  // LF alone keeps the column
+  screen.Clear();
+  screen.Write("\b\bk");  // Backspace stops at column 0
+  EXPECT_EQ(screen.RowText(0), "k");
+}
+
+TEST(TextScreen, ClearHomesAndBumpsVersion) {
+  TextScreen screen;
+  screen.SetForeground(14);
+  screen.Write("hello");
+  auto before = screen.Version();
+  screen.Clear();
+  EXPECT_GT(screen.Version(), before);
+  EXPECT_EQ(screen.ToString(), std::string(25, '\n'));
+  EXPECT_EQ(screen.CursorColumn(), 0);
+  EXPECT_EQ(screen.CursorRow(), 0);
+  EXPECT_EQ(screen.Cell(0, 0).attr, 0x0E);  // cleared in the current colours
+}
+
+TEST(TextScreen, MoveCursorClamps) {
+  TextScreen screen;
+  screen.MoveCursor(200, -5);
+  EXPECT_EQ(screen.CursorColumn(), 79);
+  EXPECT_EQ(screen.CursorRow(), 0);
+  screen.MoveCursor(-1, 99);
+  EXPECT_EQ(screen.CursorColumn(), 0);
+  EXPECT_EQ(screen.CursorRow(), 24);
+}
+
+}  // namespace
+}  // namespace veldan
