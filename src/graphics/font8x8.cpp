@@ -951,8 +951,11 @@ constexpr GlyphRows DrawBox(BoxArms arms) {
   for (int row = 0; row < 8; ++row) {
     for (int column = 0; column < 8; ++column) {
       const bool self = band[row][column];
-      const bool inside = self && inBand(row - 1, column, self) && inBand(row + 1, column, self) &&
-                          inBand(row, column - 1, self) && inBand(row, column + 1, self);
+      // Inside when all eight neighbours are band too, so inner corners stay lit.
+      bool inside = self;
+      for (int dr = -1; dr <= 1; ++dr) {
+        for (int dc = -1; dc <= 1; ++dc) inside = inside && inBand(row + dr, column + dc, self);
+      }
       const bool lit = (self && !inside) || (single[row][column] && !inside);
       if (lit) rows[row] = static_cast<std::uint8_t>(rows[row] | (0x80u >> column));
     }
