@@ -7,31 +7,16 @@
 #include <vector>
 
 #include "graphics/font8x8.h"
+#include "window/expected_pictures.h"
 
 namespace veldan {
 namespace {
 
-// The standard VGA text colours, in the PC's order.
-constexpr std::array<std::uint32_t, 16> kVga = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
-};
+using test::ExpectedTextPixel;
+using test::kVgaText;
 
 TEST(TextRender, SixteenTextColoursInPcOrder) {
-  for (int c = 0; c < 16; ++c) EXPECT_EQ(TextColorArgb(c), kVga[c]) << c;
-}
-
-// What pixel (x, y) of the 640x400 picture must be, straight from the cells.
-std::uint32_t ExpectedPixel(const TextScreen& screen, int x, int y, bool cursor) {
-  const int column = x / 8;
-  const int row = y / 16;
-  const int fontRow = (y % 16) / 2;
-  const TextCell& cell = screen.Cell(column, row);
-  bool lit = (Glyph8x8(cell.ch)[fontRow] >> (7 - x % 8)) & 1;
-  if (cursor && column == screen.CursorColumn() && row == screen.CursorRow() && fontRow == 7) {
-    lit = true;
-  }
-  return lit ? kVga[cell.attr & 15] : kVga[(cell.attr >> 4) & 7];
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(TextColorArgb(c), kVgaText[c]) << c;
 }
 
 void ExpectScreen(const TextScreen& screen, bool cursor, const std::vector<std::uint32_t>& pixels,
@@ -39,7 +24,7 @@ void ExpectScreen(const TextScreen& screen, bool cursor, const std::vector<std::
   int wrong = 0;
   for (int y = 0; y < 400; ++y) {
     for (int x = 0; x < 640; ++x) {
-      const std::uint32_t want = ExpectedPixel(screen, x, y, cursor);
+      const std::uint32_t want = ExpectedTextPixel(screen, x, y, cursor);
       const std::uint32_t got = pixels[static_cast<std::size_t>(y) * pitch + x];
       if (got != want && ++wrong <= 5) {
         ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got << ", want "
@@ -71,8 +56,8 @@ TEST(TextRender, EveryCellInItsColoursWithTheCursorUnderlined) {
   }
   // The cursor is a solid underline: the two bottom pixel rows of its cell.
   for (int x = 24; x < 32; ++x) {
-    EXPECT_EQ(pixels[static_cast<std::size_t>(24 * 16 + 14) * pitch + x], kVga[7]);
-    EXPECT_EQ(pixels[static_cast<std::size_t>(24 * 16 + 15) * pitch + x], kVga[7]);
+    EXPECT_EQ(pixels[static_cast<std::size_t>(24 * 16 + 14) * pitch + x], kVgaText[7]);
+    EXPECT_EQ(pixels[static_cast<std::size_t>(24 * 16 + 15) * pitch + x], kVgaText[7]);
   }
   RenderTextScreen(screen, false, pixels, pitch);
   ExpectScreen(screen, false, pixels, pitch);
@@ -91,13 +76,13 @@ TEST(TextRender, GlyphRowsAreDoubledAndBlanksShowTheBackground) {
     for (int x = 0; x < 8; ++x) {
       const bool on = (glyph[fontRow] >> (7 - x)) & 1;
       lit += on;
-      const std::uint32_t want = on ? kVga[15] : kVga[0];
+      const std::uint32_t want = on ? kVgaText[15] : kVgaText[0];
       EXPECT_EQ(pixels[static_cast<std::size_t>(fontRow * 2) * 640 + x], want);
       EXPECT_EQ(pixels[static_cast<std::size_t>(fontRow * 2 + 1) * 640 + x], want);
     }
   }
   EXPECT_GT(lit, 8) << "the font must draw an H";
-  for (int x = 8; x < 640; ++x) EXPECT_EQ(pixels[x], kVga[0]);
+  for (int x = 8; x < 640; ++x) EXPECT_EQ(pixels[x], kVgaText[0]);
 }
 
 TEST(TextRender, ATargetTooSmallIsLeftUntouched) {

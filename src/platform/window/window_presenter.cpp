@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -84,16 +85,18 @@ class WindowPresenter final : public Presenter {
 
   void Wait(int ms) override {
     Refresh(false);
-    const std::uint64_t deadline = SDL_GetTicks64() + static_cast<std::uint64_t>(std::max(ms, 0));
+    // A clock finer than SDL's milliseconds: a wait must never come out short.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
     for (;;) {
       Pump();
       speaker_.Feed();
       if (exposed_) Refresh(true);
-      const std::uint64_t now = SDL_GetTicks64();
+      const Clock::time_point now = Clock::now();
       if (now >= deadline) return;
-      const std::uint64_t left = deadline - now;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
       const int timeout =
-          static_cast<int>(std::min<std::uint64_t>(left, speaker_.Sounding() ? 10 : 50));
+          static_cast<int>(std::min<std::int64_t>(left, speaker_.Sounding() ? 10 : 50));
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, timeout) != 0) HandleEvent(event);
     }

@@ -72,12 +72,13 @@ void WindowScreen::MakeTexture() {
 }
 
 void WindowScreen::SetScreenSize(int width, int height, int windowScale) {
+  const bool resize = width != width_ || height != height_ || windowScale != windowScale_;
   if (width != width_ || height != height_) {
     width_ = width;
     height_ = height;
     MakeTexture();
   }
-  if (windowScale != windowScale_) {
+  if (resize) {
     windowScale_ = windowScale;
     SDL_SetWindowSize(window_.get(), width_ * windowScale_, height_ * windowScale_);
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
@@ -141,6 +142,8 @@ std::vector<std::uint32_t> WindowScreen::ReadBack(int& outputWidth, int& outputH
                            outputWidth * static_cast<int>(sizeof(std::uint32_t))) != 0) {
     return {};
   }
+  // The window has no alpha channel; some surfaces leave that byte zero.
+  for (std::uint32_t& pixel : pixels) pixel |= 0xFF000000u;
   return pixels;
 }
 
