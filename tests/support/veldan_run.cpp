@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -30,6 +31,15 @@ std::string Slurp(int fd) {
 }
 
 }  // namespace
+
+int Frame::Color(int column1, int row1) const {
+  char digit =
+      colors.at(static_cast<std::size_t>(row1 - 1)).at(static_cast<std::size_t>(column1 - 1));
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  throw std::runtime_error(std::string("not a colour digit: ") + digit);
+}
 
 const Frame& RunResult::LastText() const {
   for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
@@ -120,7 +130,7 @@ RunResult RunVeldan(const std::filesystem::path& dir, const std::string& script,
   RunResult result;
   std::thread errReader([&] { result.stderrText = Slurp(errPipe[0]); });
   std::thread watchdog;
-  bool finished = false;
+  std::atomic<bool> finished = false;  // read by the watchdog thread
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   watchdog = std::thread([&] {
     while (!finished && std::chrono::steady_clock::now() < deadline) {

@@ -13,6 +13,8 @@ struct Frame {
   std::vector<std::string> lines;   // text: 25 rows
   std::vector<std::string> colors;  // text with VELDAN_COLORS=1: 25 rows of hex digits
   std::string Row(int row1) const { return lines.at(static_cast<std::size_t>(row1 - 1)); }
+  // Foreground 0..15 of a cell (column and row from 1) of a frame with colours.
+  int Color(int column1, int row1) const;
 };
 
 struct RunResult {
