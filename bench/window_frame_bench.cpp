@@ -35,9 +35,6 @@ void ConvertOnly(benchmark::State& state) {
     ConvertFrame(frame, pixels, 1280);
     benchmark::DoNotOptimize(pixels.data());
   }
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ConvertOnly)->Unit(benchmark::kMillisecond);
 
@@ -56,9 +53,6 @@ void WindowUpload(benchmark::State& state) {
       screen.UploadFrame(frame);  // lock, palette conversion, unlock
       if (present) screen.Present();
     }
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   }
   SDL_Quit();
 }
