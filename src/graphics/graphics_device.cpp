@@ -136,19 +136,6 @@ void GraphicsDevice::ClearDevice() {
   std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
 }
 
-void GraphicsDevice::PutPixel(int x, int y, int color) {
-  Framebuffer& fb = pc_.framebuffer;
-  if (x < 0 || y < 0 || x >= fb.Width() || y >= fb.Height()) return;
-  fb.Row(y)[x] = static_cast<std::uint8_t>(color & 0xFF);
-  Changed();
-}
-
-std::uint8_t GraphicsDevice::GetPixel(int x, int y) const {
-  const Framebuffer& fb = pc_.framebuffer;
-  if (x < 0 || y < 0 || x >= fb.Width() || y >= fb.Height()) return 0;
-  return fb.Row(y)[x];
-}
-
 void GraphicsDevice::PutRow(int y, std::span<const std::uint8_t> pixels) {
   Framebuffer& fb = pc_.framebuffer;
   if (y < 0 || y >= fb.Height()) return;

@@ -50,10 +50,27 @@ class GraphicsDevice {
   void ClearDevice();
   int GetMaxX() const { return pc_.framebuffer.Width() - 1; }
   int GetMaxY() const { return pc_.framebuffer.Height() - 1; }
-  // Low 8 bits of `color`; points off the screen are ignored.
-  void PutPixel(int x, int y, int color);
+  // Low 8 bits of `color`; points off the screen are ignored. Inline, as the
+  // generation run plots every pixel of the picture through it.
+  void PutPixel(int x, int y, int color) {
+    Framebuffer& fb = pc_.framebuffer;
+    // One unsigned compare per axis also rejects negative coordinates.
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(fb.Width()) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(fb.Height())) {
+      return;
+    }
+    fb.Row(y)[x] = static_cast<std::uint8_t>(color & 0xFF);
+    Changed();
+  }
   // 0 for points off the screen.
-  std::uint8_t GetPixel(int x, int y) const;
+  std::uint8_t GetPixel(int x, int y) const {
+    const Framebuffer& fb = pc_.framebuffer;
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(fb.Width()) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(fb.Height())) {
+      return 0;
+    }
+    return fb.Row(y)[x];
+  }
   // Span forms for the hot loops: row y from x = 0, clipped to the screen width
   // (GetRow gives 0 for the part of `pixels` beyond the screen).
   void PutRow(int y, std::span<const std::uint8_t> pixels);
