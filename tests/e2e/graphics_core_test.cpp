@@ -1,0 +1,52 @@
+// Starting graphics in the real program: the driver file checked at every start,
+// and the mode the menu chose entered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/veldan_run.h"
+
+namespace veldan::test {
+namespace {
+
+const Frame* FindGraphics(const RunResult& run) {
+  for (const Frame& frame : run.frames) {
+    if (frame.kind == "graphics") return &frame;
+  }
+  return nullptr;
+}
+
+TEST(GraphicsCoreE2eTest, EachModeChosenAtTheMenuIsEntered) {
+  struct Case {
+    char key;
+    std::string header;
+  };
+  const Case cases[] = {{'0', "--- graphics 320x200 mode 0"},
+                        {'5', "--- graphics 640x350 mode 5"},
+                        {'6', "--- graphics 1280x1024 mode 6"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    InitFolder(dir.path());
+    // Title key, display the colour map, the mode, any key to leave the grid, quit.
+    const RunResult run = RunVeldan(dir.path(), std::string(" DC") + c.key + " Q");
+    const Frame* graphics = FindGraphics(run);
+    ASSERT_NE(graphics, nullptr) << run.stdoutText;
+    EXPECT_EQ(graphics->header, c.header);
+    EXPECT_EQ(run.exitLine, 0) << run.stdoutText;
+  }
+}
+
+TEST(GraphicsCoreE2eTest, DriverFileReplacedByAForeignOneIsRefusedAtTheStartOfGraphics) {
+  TempDir dir;
+  InitFolder(dir.path());
+  // Present at start-up, so the program runs; not ours when graphics start.
+  WriteFile(dir / "SVGA256.BGI", "pk\x08\x08 some other graphics driver\r\n\x1a");
+  const RunResult run = RunVeldan(dir.path(), " DC0 Q");
+  EXPECT_EQ(FindGraphics(run), nullptr);
+  EXPECT_EQ(run.exitLine, 1) << run.stdoutText;
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.stderrText.find("SVGA256.BGI"), std::string::npos) << run.stderrText;
+}
+
+}  // namespace
+}  // namespace veldan::test
