@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/break_signal.h"
+#include "platform/program_exit.h"
 #include "window/expected_pictures.h"
 
 namespace veldan {
@@ -61,6 +62,22 @@ class WindowPresenterTest : public ::testing::Test {
 
   VirtualPc pc_;
 };
+
+TEST_F(WindowPresenterTest, NoDisplayEndsTheProgramWithAClearMessage) {
+  setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+  try {
+    auto presenter = MakeWindowPresenter(pc_);
+    FAIL() << "a window opened without a display";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_NE(exit.message.find("cannot open a window"), std::string::npos) << exit.message;
+  }
+  // SDL is left closed: a later presenter starts afresh.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  auto presenter = MakeWindowPresenter(pc_);
+  PushKeyDown(SDLK_ESCAPE);
+  EXPECT_EQ(presenter->WaitKey(), KeyInput::Ascii(27));
+}
 
 TEST_F(WindowPresenterTest, KeysComeInEventOrderAsPcCodes) {
   auto presenter = MakeWindowPresenter(pc_);

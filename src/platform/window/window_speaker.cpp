@@ -10,10 +10,11 @@ namespace veldan {
 namespace {
 
 constexpr std::int16_t kAmplitude = 6000;
-// Keep about 100 ms queued and top up below 50 ms: the program calls us far more
-// often than that while a tone sounds, and Stop() clears the queue at once.
+// Keep 100 to 150 ms queued: the program calls us far more often than that while
+// a tone sounds, so a busy machine does not break the tone, and Stop() clears the
+// queue at once, so silence is never late.
 constexpr std::uint32_t kBytesPerMs = kSpeakerRate * sizeof(std::int16_t) / 1000;
-constexpr std::uint32_t kQueueLowBytes = 50 * kBytesPerMs;
+constexpr std::uint32_t kQueueLowBytes = 100 * kBytesPerMs;
 constexpr std::size_t kChunkSamples = kSpeakerRate / 20;  // 50 ms
 
 bool Env(const char* name) {
