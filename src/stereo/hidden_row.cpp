@@ -153,14 +153,23 @@ void StartHiddenRun(const HiddenRowSettings& settings, int width, HiddenRowWork&
     sourceLast = std::max(w - 1, work.centerX - hMin);
   }
 
-  // The fill reaches every position the links and the window can read.
+  // The fill covers every position that is read: the link sources and the output
+  // window. The rest of -rs .. W - 1 + rs is only ever written by links.
   if (rs > 0) {
-    work.fillFirst = std::max(kFirst, std::min(-rs, sourceFirst));
-    work.fillLast = std::min(kLast, std::max(w - 1 + rs, sourceLast));
+    const int hr = work.halfRepeat;
+    int windowFirst = -hr;
+    int windowLast = w - 1 + hr;
+    if (settings.symmetry == Symmetry::kLtr) windowFirst = hr;
+    if (settings.symmetry == Symmetry::kRtl) windowLast = w - 1 - hr;
+    work.fillFirst = std::max(kFirst, std::min(windowFirst, sourceFirst));
+    work.fillLast = std::min(kLast, std::max(windowLast, sourceLast));
   } else {
     work.fillFirst = kFirst;
     work.fillLast = kLast;
   }
+  // With rs dividing pw every quotient is whole, so the fill repeats exactly every
+  // rs positions (rs = pw, the usual case, is the pattern itself repeated).
+  work.fillPeriod = rs > 0 ? (pw % rs == 0 ? rs : 0) : 1;
   work.maxFillIndex = 0;
   for (int x = work.fillFirst; x <= work.fillLast; ++x) {
     // A repeat of 0 or less has no period: every position takes pattern entry 0.
@@ -191,11 +200,19 @@ void FillPatternRow(std::span<const std::uint8_t> patternRow, HiddenRowWork& wor
   if (work.fillLast < work.fillFirst) return;
   std::int16_t* color = work.colorRow.data() + first;
   const std::uint16_t* index = work.fillIndex.data() + first;
+  const std::size_t gathered =
+      work.fillPeriod > 0 ? std::min(count, static_cast<std::size_t>(work.fillPeriod)) : count;
   if (static_cast<std::size_t>(work.maxFillIndex) < patternRow.size()) {
     const std::uint8_t* pattern = patternRow.data();
-    for (std::size_t i = 0; i < count; ++i) color[i] = pattern[index[i]];
+    for (std::size_t i = 0; i < gathered; ++i) color[i] = pattern[index[i]];
   } else {
-    for (std::size_t i = 0; i < count; ++i) color[i] = PatternEntry(patternRow, index[i]);
+    for (std::size_t i = 0; i < gathered; ++i) color[i] = PatternEntry(patternRow, index[i]);
+  }
+  // A periodic fill: the first period, copied on in doubling blocks.
+  for (std::size_t done = gathered; done < count;) {
+    const std::size_t block = std::min(done, count - done);
+    std::memcpy(color + done, color, block * sizeof(std::int16_t));
+    done += block;
   }
   if (work.windowChecked) work.patternCopy.assign(patternRow.begin(), patternRow.end());
 }

@@ -89,9 +89,10 @@ TEST(HiddenRow, SmallRowsGiveTheDocumentedPixels) {
 }
 
 TEST(HiddenRow, FillStepsThroughThePatternAndTruncatesTowardZero) {
-  // pw 6, rs 4: x = -4 .. 3 take pattern entries 0, 2, 3, 1, 2, 3, 1, 2.
+  // pw 6, rs 4: x = -4 .. 3 take pattern entries 0, 2, 3, 1, 2, 3, 1, 2. (SYMM
+  // INVERT on a narrow row reads all of them: its loops reach past the edges.)
   auto work = std::make_unique<HiddenRowWork>();
-  StartHiddenRun(Settings(Symmetry::kLtr, 4, 6), 4, *work);
+  StartHiddenRun(Settings(Symmetry::kSymm, 4, 6, 1.0, HideType::kInvert), 4, *work);
   const Bytes pattern{10, 11, 12, 13, 14, 15};
   FillPatternRow(pattern, *work);
   const std::vector<int> expected{10, 12, 13, 11, 12, 13, 11, 12};
