@@ -1,6 +1,14 @@
 #pragma once
 // Byte files of the operating system, with the old runtime's rule: any failed
 // operation ends the program with "Runtime error N" (ProgramExit).
+//
+// Error numbers: 2 file not found; 3 path not found (a missing or non-folder
+// part of the path, or a name too long); 4 too many open files; 5 access denied
+// (no permission, a read-only file system, a folder, pipe or socket where a file
+// is expected, a write to a file opened for reading); 100 a read that gets fewer
+// bytes than asked for, or a failed read; 101 a failed write, flush or close
+// (a full disk); 103 an operation on a file that is not open; 131 a seek to a
+// negative offset or a failed seek.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -38,6 +46,8 @@ class ByteFile {
   std::int64_t Size();
   void Close();  // flushes; error 101 when that fails
   bool IsOpen() const;
+  // The name the file was opened or created with ("" when not open), for messages.
+  const std::string& Name() const;
 
  private:
   struct Impl;
