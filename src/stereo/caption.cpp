@@ -1,0 +1,41 @@
+#include <cmath>
+
+#include "stereo/render_hidden_image.h"
+
+namespace veldan {
+namespace {
+
+constexpr int kCaptionColor = 100;
+constexpr char kCaption[] = " VELDAN v1.9";
+
+// Text size of the caption in each video mode; 0 leaves the style as it was.
+int CaptionSize(int videoMode) {
+  switch (videoMode) {
+    case 0:
+      return 2;
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+      return 4;
+    case 4:
+    case 6:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void DrawCaption(Program& program) {
+  GraphicsDevice& graphics = program.graphics;
+  graphics.SetColor(kCaptionColor);
+  const int size = CaptionSize(program.state.videoMode);
+  if (size > 0) graphics.SetTextStyle(0, 0, size);
+  // Placed by the picture's height, not the screen's; a half goes to the even row.
+  const double top = std::nearbyint(program.inputHeaders.info.biHeight * 0.91);
+  graphics.OutTextXY(0, static_cast<int>(top), kCaption);
+}
+
+}  // namespace veldan

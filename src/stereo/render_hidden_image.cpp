@@ -1,0 +1,219 @@
+#include "stereo/render_hidden_image.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "bmp/bmp_headers.h"
+#include "bmp/byte_file.h"
+#include "bmp/display_bmp.h"
+#include "bmp/row_reader.h"
+#include "graphics/palette_key_loop.h"
+#include "platform/program_exit.h"
+#include "shell/startup.h"
+#include "stereo/hidden_row.h"
+#include "stereo/same_file.h"
+
+namespace veldan {
+namespace {
+
+constexpr std::size_t kPaletteEntryBytes = 4;
+
+HiddenRowSettings RunSettings(const AppState& state) {
+  HiddenRowSettings settings;
+  settings.zScale = state.zScale;
+  settings.repeatScale = state.repeatScale;
+  settings.patternWidth = state.patternWidth;
+  settings.symmetry = state.symmetry == "LTR"   ? Symmetry::kLtr
+                      : state.symmetry == "RTL" ? Symmetry::kRtl
+                                                : Symmetry::kSymm;
+  settings.hideType = state.hideType == "INVERT" ? HideType::kInvert : HideType::kNormal;
+  return settings;
+}
+
+// Entries of a colour table: 2 to the power of the bit count, at most 256.
+std::size_t ColorTableEntries(std::uint16_t bitCount) {
+  return bitCount >= 8 ? 256 : std::size_t{1} << bitCount;
+}
+
+BmpFileHeader ReadFileHeader(ByteFile& file) {
+  std::array<std::uint8_t, BmpFileHeader::kSize> bytes{};
+  file.Read(bytes);
+  return DecodeFileHeader(bytes);
+}
+
+BmpInfoHeader ReadInfoHeader(ByteFile& file) {
+  std::array<std::uint8_t, BmpInfoHeader::kSize> bytes{};
+  file.Read(bytes);
+  return DecodeInfoHeader(bytes);
+}
+
+// The depth map's info header, or nothing when the file cannot give one (the run
+// then fails at the same place, and in the same way, as without this look).
+std::optional<BmpInfoHeader> PeekInfoHeader(std::string_view name) {
+  try {
+    ByteFile file = ByteFile::OpenRead(name);
+    ReadFileHeader(file);
+    return ReadInfoHeader(file);
+  } catch (const ProgramExit&) {
+    return std::nullopt;
+  }
+}
+
+void ShowRefusal(Program& program, std::string_view line1, std::string_view line2) {
+  Console& console = program.console;
+  console.ClearScreen();
+  console.WriteLine(line1);
+  console.WriteLine(line2);
+  console.WriteLine();
+  console.WriteLine("Press any key to return to the menu");
+  console.ReadKey();
+}
+
+// Creating the output would destroy an input that is about to be read, and a row
+// wider than the row buffer cannot be made: such a run is refused before any
+// graphics start and before any file is created.
+bool RefuseRun(Program& program, const std::string& inputName, const std::string& patternName,
+               const std::string& outputName) {
+  auto refuseSameFile = [&](const std::string& kind, const std::string& name) {
+    if (!IsSameFile(outputName, name)) return false;
+    ShowRefusal(program,
+                "The output " + outputName + " is the same file as the " + kind + " " + name + ".",
+                "Creating it would destroy the " + kind +
+                    ": no hidden image was made. Choose another output name.");
+    return true;
+  };
+  if (refuseSameFile("input", inputName) || refuseSameFile("pattern", patternName)) return true;
+  const std::optional<BmpInfoHeader> info = PeekInfoHeader(inputName);
+  if (info && info->biWidth > kMaxHiddenRowWidth) {
+    ShowRefusal(program,
+                inputName + " is " + std::to_string(info->biWidth) +
+                    " pixels wide: hidden images can be at most " +
+                    std::to_string(kMaxHiddenRowWidth) + " pixels wide.",
+                "No hidden image was made.");
+    return true;
+  }
+  return false;
+}
+
+// One row of the output: `width` bytes of the row, then zeros up to `rowBytes`.
+void WriteRow(ByteFile& output, const RowBuffer& row, int width, std::int64_t rowBytes) {
+  static constexpr std::array<std::uint8_t, 64> kZeros{};
+  const auto kept = std::min<std::int64_t>(width, rowBytes);
+  output.Write(std::span<const std::uint8_t>(row.data(), static_cast<std::size_t>(kept)));
+  for (std::int64_t left = rowBytes - kept; left > 0;) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, kZeros.size()));
+    output.Write(std::span<const std::uint8_t>(kZeros.data(), n));
+    left -= static_cast<std::int64_t>(n);
+  }
+}
+
+void WritePalette(ByteFile& output, const Palette& palette, std::size_t entries) {
+  std::array<std::uint8_t, 256 * kPaletteEntryBytes> bytes{};
+  for (std::size_t i = 0; i < entries; ++i) {
+    bytes[i * 4 + 0] = palette[i].blue;
+    bytes[i * 4 + 1] = palette[i].green;
+    bytes[i * 4 + 2] = palette[i].red;
+    bytes[i * 4 + 3] = palette[i].reserved;
+  }
+  output.Write(std::span<const std::uint8_t>(bytes.data(), entries * kPaletteEntryBytes));
+}
+
+}  // namespace
+
+void RenderHiddenImage(Program& program, std::string inputName, std::string patternName,
+                       std::string outputName) {
+  if (RefuseRun(program, inputName, patternName, outputName)) return;
+  AppState& state = program.state;
+  GraphicsDevice& graphics = program.graphics;
+
+  DisplayBmpFile(program, inputName);
+
+  ByteFile input = ByteFile::OpenRead(inputName);
+  ByteFile pattern = ByteFile::OpenRead(patternName);
+  ByteFile output = ByteFile::Create(outputName);
+
+  // The four headers, in the order the files are read.
+  program.inputHeaders.file = ReadFileHeader(input);
+  program.patternHeaders.file = ReadFileHeader(pattern);
+  program.inputHeaders.info = ReadInfoHeader(input);
+  program.patternHeaders.info = ReadInfoHeader(pattern);
+  BmpHeaders& headers = program.inputHeaders;
+
+  // bfSize is a 32-bit field: a huge picture wraps it, as it always did.
+  const std::int64_t rowBytes = RowBytes(headers.info.biWidth, 8);
+  headers.file.bfSize = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(headers.file.bfOffBits) +
+      static_cast<std::uint32_t>(headers.info.biHeight) * static_cast<std::uint32_t>(rowBytes));
+  BmpInfoHeader written = headers.info;
+  written.biCompression = 0;  // the rows go out uncompressed, whatever came in
+  output.Write(EncodeFileHeader(headers.file));
+  output.Write(EncodeInfoHeader(written));
+
+  // The pattern's colour table, as many entries as the depth map's bit count says.
+  const std::size_t entries = ColorTableEntries(headers.info.biBitCount);
+  for (std::size_t i = 0; i < entries; ++i) {
+    std::array<std::uint8_t, kPaletteEntryBytes> entry{};
+    pattern.Read(entry);
+    program.filePalette[i] = PaletteEntry{entry[0], entry[1], entry[2], entry[3]};
+  }
+
+  input.Seek(headers.file.bfOffBits);
+  pattern.Seek(program.patternHeaders.file.bfOffBits);
+  output.Seek(headers.file.bfOffBits);
+
+  HiddenRowWork& work = program.hiddenWork;
+  StartHiddenRun(RunSettings(state), headers.info.biWidth, work);
+  const int width = work.width;
+  const std::span<std::uint8_t> row(program.rowBuffer.data(), static_cast<std::size_t>(width));
+  const double bottomFifth = 0.8 * headers.info.biHeight;
+  auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(headers.info.biHeight) - 1);
+  while (y >= 0 && !state.abortRequested) {
+    if (pattern.Eof()) pattern.Seek(program.patternHeaders.file.bfOffBits);
+    ReadBmpRow(program, pattern, program.patternHeaders.info);
+    FillPatternRow(program.rowBuffer, work);
+    ReadBmpRow(program, input, headers.info);
+    ComputeShifts(row, work);
+
+    graphics.PutPixel(y / 4, 0, y);  // the progress mark
+    // The row is plotted as one span once it is cut: the screen ends up exactly as
+    // plotting each pixel as it comes would leave it.
+    LinkAndCut(work, row);
+    graphics.PutRow(y, row);
+
+    if (y > bottomFifth) {
+      DrawCaption(program);
+      // Only what the screen holds is read back; pixels beyond it keep their
+      // computed colours rather than turning into zeros.
+      if (y <= graphics.GetMaxY()) {
+        const auto visible = std::min(width, graphics.GetMaxX() + 1);
+        graphics.GetRow(y, row.first(static_cast<std::size_t>(std::max(visible, 0))));
+      }
+    }
+    WriteRow(output, program.rowBuffer, width, rowBytes);
+    --y;
+    PollAbortKey(program);
+  }
+
+  input.Close();
+  pattern.Close();
+  state.abortRequested = false;
+  DrawGuideMarks(program);
+  PaletteKeyLoop(program);
+
+  // The palette goes where the depth map's colour table was. A table shorter than
+  // the bit count says would run into the first rows: only what fits is written.
+  const std::int64_t room =
+      std::max<std::int64_t>(0, (std::int64_t{headers.file.bfOffBits} - kColorTableOffset) /
+                                    static_cast<std::int64_t>(kPaletteEntryBytes));
+  output.Seek(kColorTableOffset);
+  WritePalette(output, program.screenPalette,
+               std::min<std::size_t>(entries, static_cast<std::size_t>(room)));
+  output.Close();
+  graphics.CloseGraph();
+  state.outputCreated = true;
+}
+
+}  // namespace veldan
