@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "shell/console.h"
 
@@ -97,23 +98,24 @@ bool MatchesDosMask(std::string_view name, std::string_view mask) {
 }
 
 std::vector<std::string> FindFiles(std::string_view mask) {
-  std::vector<std::string> found;
   std::unique_ptr<DIR, DirCloser> dir(opendir("."));
-  if (!dir) return found;
+  if (!dir) return {};
   std::string_view bare = BareMask(mask);
+  // Each match with its sort key: the upper-cased name, then the name itself.
+  std::vector<std::pair<std::string, std::string>> matches;
   // Names that do not fit 8.3 are not seen, as the old system could not hold them.
   while (const dirent* entry = readdir(dir.get())) {
     std::string_view name(entry->d_name);
-    if (IsDosName(name) && MatchesDosMask(name, bare)) found.emplace_back(name);
+    if (IsDosName(name) && MatchesDosMask(name, bare)) {
+      matches.emplace_back(UpperCopy(name), std::string(name));
+    }
   }
   // Directory order: byte order after upper-casing, then the bytes themselves, so
   // that "the first match" is the same on every file system.
-  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-    std::string upperA = UpperCopy(a);
-    std::string upperB = UpperCopy(b);
-    if (upperA != upperB) return upperA < upperB;
-    return a < b;
-  });
+  std::sort(matches.begin(), matches.end());
+  std::vector<std::string> found;
+  found.reserve(matches.size());
+  for (auto& match : matches) found.push_back(std::move(match.second));
   return found;
 }
 
