@@ -1,0 +1,53 @@
+#pragma once
+// A Program over a fresh virtual PC whose graphics screen is already in a mode,
+// with keys from a list, for the drawing parts of the generation run.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "graphics/graphics_device.h"
+#include "platform/presenter.h"
+#include "platform/virtual_pc.h"
+#include "shell/console.h"
+#include "shell/dos_services.h"
+#include "shell/program.h"
+
+namespace veldan::test {
+
+class ListPresenter : public Presenter {
+ public:
+  KeyInput WaitKey() override {
+    if (keys.empty()) return KeyInput::Break();
+    const KeyInput key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  bool KeyWaiting() override { return false; }
+  void Tone(int) override {}
+  void Silence() override {}
+  void Wait(int) override {}
+  void Finish(int) override {}
+  std::deque<KeyInput> keys;
+};
+
+class StereoDrawingTest : public ::testing::Test {
+ protected:
+  // The screen of video mode `mode`, all pixels 0, as graphics start leaves it.
+  void EnterMode(int mode) {
+    const VideoModeSize size = ModeSize(mode);
+    pc.framebuffer.SetMode(size.width, size.height, {});
+    pc.graphicsMode = true;
+    pc.videoMode = mode;
+    program.state.videoMode = static_cast<std::int16_t>(mode);
+  }
+  std::uint8_t Pixel(int x, int y) const { return pc.framebuffer.Row(y)[x]; }
+
+  VirtualPc pc;
+  ListPresenter presenter;
+  Console console{pc, presenter};
+  GraphicsDevice graphics{pc, presenter};
+  DosServices dos{std::int64_t{1} << 30};
+  Program program{console, graphics, dos};
+};
+
+}  // namespace veldan::test
