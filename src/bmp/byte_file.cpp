@@ -199,7 +199,9 @@ struct ByteFile::Impl {
 
   void Write(std::span<const std::uint8_t> bytes) {
     if (!writable) Fail(dos_error::kAccessDenied);
-    if (mode != Mode::kWrite) {
+    // The buffer holds one run of bytes; a write anywhere else starts a new one.
+    if (mode != Mode::kWrite || start + static_cast<std::int64_t>(length) != pos) {
+      if (mode == Mode::kWrite) Flush();
       mode = Mode::kWrite;
       start = pos;
       length = 0;
@@ -227,6 +229,7 @@ struct ByteFile::Impl {
   }
 };
 
+ByteFile::ByteFile() = default;
 ByteFile::ByteFile(ByteFile&&) noexcept = default;
 ByteFile& ByteFile::operator=(ByteFile&&) noexcept = default;
 ByteFile::~ByteFile() = default;

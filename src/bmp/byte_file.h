@@ -23,7 +23,7 @@ bool IsNullDeviceName(std::string_view name);
 
 class ByteFile {
  public:
-  ByteFile() = default;
+  ByteFile();  // not open
   ByteFile(ByteFile&&) noexcept;
   ByteFile& operator=(ByteFile&&) noexcept;
   ~ByteFile();  // flushes what was written so far; never throws
