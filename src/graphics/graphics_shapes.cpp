@@ -23,23 +23,74 @@ std::int64_t ClampRadius(int radius) {
   return std::min<std::int64_t>(radius, kMaxRadius);
 }
 
-// Calls visit(dx, dy) for every pixel of the 1-pixel midpoint circle of radius r
-// about the origin (points on the axes and diagonals may come twice).
+// The 1-pixel midpoint circle of radius r, one row at a time. In the octant
+// 0 <= x <= y the midpoint algorithm lights (x, G(x)) with G(x) the largest y
+// for which x^2 + y^2 - y < r^2; the other octants are its mirror images. So
+// row k = |dy| holds the run of x with G(x) = k (up to x = k) and, when k <= G(k),
+// the single pixel x = G(k). Working it out per row keeps the cost to the rows
+// on the screen, whatever the radius.
+struct CircleRow {
+  std::int64_t runFirst;  // |dx| of the run; runFirst > runLast when there is none
+  std::int64_t runLast;
+  std::int64_t side;  // |dx| of the single pixel, -1 when there is none
+};
+CircleRow ThinCircleRow(std::int64_t r, std::int64_t dy) {
+  const std::int64_t k = std::llabs(dy);
+  CircleRow row{1, 0, -1};
+  if (k > r) return row;
+  const std::int64_t r2 = r * r;
+  // Run: r^2 - k^2 - k <= x^2 < r^2 - k^2 + k.
+  const std::int64_t below = r2 - k * k + k;
+  if (below > 0) {
+    const std::int64_t low = std::max<std::int64_t>(0, r2 - k * k - k);
+    std::int64_t first = static_cast<std::int64_t>(FloorSqrt(static_cast<std::uint64_t>(low)));
+    if (first * first < low) ++first;
+    const std::int64_t last = std::min<std::int64_t>(
+        k, static_cast<std::int64_t>(FloorSqrt(static_cast<std::uint64_t>(below - 1))));
+    row.runFirst = first;
+    row.runLast = last;
+  }
+  // Side pixel: G(k), the largest y with y^2 - y < r^2 - k^2.
+  const std::int64_t m = r2 - k * k;
+  if (m > 0) {
+    std::int64_t g =
+        (1 + static_cast<std::int64_t>(FloorSqrt(static_cast<std::uint64_t>(4 * m - 3)))) / 2;
+    while (g * g - g >= m) --g;
+    while ((g + 1) * (g + 1) - (g + 1) < m) ++g;
+    if (k <= g) row.side = g;
+  }
+  return row;
+}
+
+// Calls visit(dx, dy) for the pixels of the thin circle on the visible rows,
+// with dx limited to [dxMin, dxMax] (the visible columns).
 template <typename Visit>
-void ForEachCirclePixel(std::int64_t r, Visit visit) {
-  std::int64_t x = 0;
-  std::int64_t y = r;
-  std::int64_t d = 1 - r;
-  while (x <= y) {
-    visit(x, y), visit(-x, y), visit(x, -y), visit(-x, -y);
-    visit(y, x), visit(-y, x), visit(y, -x), visit(-y, -x);
-    if (d < 0) {
-      d += 2 * x + 3;
-    } else {
-      d += 2 * (x - y) + 5;
-      --y;
+void ForEachThinCirclePixel(std::int64_t r, std::int64_t dyMin, std::int64_t dyMax,
+                            std::int64_t dxMin, std::int64_t dxMax, Visit visit) {
+  if (r == 0) {  // the rule above has no pixel for it; the algorithm plots the centre
+    if (dyMin <= 0 && dyMax >= 0 && dxMin <= 0 && dxMax >= 0) visit(0, 0);
+    return;
+  }
+  dyMin = std::max(dyMin, -r);
+  dyMax = std::min(dyMax, r);
+  for (std::int64_t dy = dyMin; dy <= dyMax; ++dy) {
+    const CircleRow row = ThinCircleRow(r, dy);
+    for (const std::int64_t sign : {std::int64_t{-1}, std::int64_t{1}}) {
+      // The run on this side, clipped to the visible columns.
+      std::int64_t from = sign > 0 ? row.runFirst : -row.runLast;
+      std::int64_t to = sign > 0 ? row.runLast : -row.runFirst;
+      if (row.runFirst <= row.runLast) {
+        from = std::max(from, dxMin);
+        to = std::min(to, dxMax);
+        for (std::int64_t dx = from; dx <= to; ++dx) {
+          if (dx != 0 || sign > 0) visit(dx, dy);  // the middle pixel only once
+        }
+      }
+      if (row.side >= 0) {
+        const std::int64_t dx = sign * row.side;
+        if (dx >= dxMin && dx <= dxMax && (dx != 0 || sign > 0)) visit(dx, dy);
+      }
     }
-    ++x;
   }
 }
 
@@ -127,6 +178,49 @@ class Sector {
   double sx_, sy_, ex_, ey_;
 };
 
+// A line from (x1, y1) to (x2, y2), both ends included, `half` pixels wider on
+// either side; 64-bit so that the ends of a far-reaching pie radius fit.
+void DrawLine(Framebuffer& fb, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+              std::int64_t half, std::uint8_t color) {
+  const std::int64_t dx = std::llabs(x2 - x1);
+  const std::int64_t dy = std::llabs(y2 - y1);
+  // Along the main direction step i of 0..length lies at minor offset
+  // round(i * minor / length), halves rounded up; only the steps whose position
+  // along the main axis can touch the screen are visited. Thick lines widen
+  // across the main direction, so they stay symmetric.
+  const bool flat = dx >= dy;
+  const std::int64_t length = flat ? dx : dy;
+  const std::int64_t minor = flat ? dy : dx;
+  const std::int64_t mainStart = flat ? x1 : y1;
+  const std::int64_t mainStep = (flat ? x2 >= x1 : y2 >= y1) ? 1 : -1;
+  const std::int64_t minorStart = flat ? y1 : x1;
+  const std::int64_t minorStep = (flat ? y2 >= y1 : x2 >= x1) ? 1 : -1;
+  const std::int64_t mainLimit = (flat ? fb.Width() : fb.Height()) - 1;
+  std::int64_t first = 0;
+  std::int64_t last = length;
+  if (mainStep > 0) {
+    first = std::max(first, -half - mainStart);
+    last = std::min(last, mainLimit + half - mainStart);
+  } else {
+    first = std::max(first, mainStart - (mainLimit + half));
+    last = std::min(last, mainStart + half);
+  }
+  using Wide = __int128;
+  for (std::int64_t i = first; i <= last; ++i) {
+    const std::int64_t offset =
+        length == 0 ? 0
+                    : static_cast<std::int64_t>((2 * static_cast<Wide>(i) * minor + length) /
+                                                (2 * static_cast<Wide>(length)));
+    const std::int64_t along = mainStart + mainStep * i;
+    const std::int64_t across = minorStart + minorStep * offset;
+    if (flat) {
+      Block(fb, along, across - half, along, across + half, color);
+    } else {
+      Span(fb, along, across - half, across + half, color);
+    }
+  }
+}
+
 }  // namespace
 
 void GraphicsDevice::Bar(int x1, int y1, int x2, int y2) {
@@ -155,40 +249,7 @@ void GraphicsDevice::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
-  Framebuffer& fb = pc_.framebuffer;
-  const std::uint8_t color = DrawColor();
-  const std::int64_t half = lineThickness_ / 2;
-  // A line that cannot touch the screen is skipped rather than walked.
-  if (std::max(x1, x2) + half < 0 || std::min<std::int64_t>(x1, x2) - half >= fb.Width() ||
-      std::max(y1, y2) + half < 0 || std::min<std::int64_t>(y1, y2) - half >= fb.Height()) {
-    return;
-  }
-  std::int64_t x = x1;
-  std::int64_t y = y1;
-  const std::int64_t dx = std::llabs(std::int64_t{x2} - x1);
-  const std::int64_t dy = std::llabs(std::int64_t{y2} - y1);
-  const std::int64_t stepX = x1 < x2 ? 1 : -1;
-  const std::int64_t stepY = y1 < y2 ? 1 : -1;
-  // Thick lines widen across their main direction, so they stay symmetric.
-  const bool flat = dx >= dy;
-  std::int64_t error = dx - dy;
-  for (;;) {
-    if (flat) {
-      Block(fb, x, y - half, x, y + half, color);
-    } else {
-      Span(fb, y, x - half, x + half, color);
-    }
-    if (x == x2 && y == y2) break;
-    const std::int64_t twice = 2 * error;
-    if (twice > -dy) {
-      error -= dy;
-      x += stepX;
-    }
-    if (twice < dx) {
-      error += dx;
-      y += stepY;
-    }
-  }
+  DrawLine(pc_.framebuffer, x1, y1, x2, y2, lineThickness_ / 2, DrawColor());
   Changed();
 }
 
@@ -198,10 +259,10 @@ void GraphicsDevice::Circle(int x, int y, int radius) {
   const std::uint8_t color = DrawColor();
   const std::int64_t r = ClampRadius(radius);
   if (lineThickness_ == 1) {
-    // Far-off circles are not walked.
-    if (x + r < 0 || x - r >= fb.Width() || y + r < 0 || y - r >= fb.Height()) return;
-    ForEachCirclePixel(r,
-                       [&](std::int64_t dx, std::int64_t dy) { Point(fb, x + dx, y + dy, color); });
+    ForEachThinCirclePixel(r, -std::int64_t{y}, fb.Height() - 1 - std::int64_t{y}, -std::int64_t{x},
+                           fb.Width() - 1 - std::int64_t{x}, [&](std::int64_t dx, std::int64_t dy) {
+                             fb.Row(static_cast<int>(y + dy))[x + dx] = color;
+                           });
   } else {
     const std::int64_t reach = r + 1;
     const std::int64_t first = std::max<std::int64_t>(-reach, -std::int64_t{y});
@@ -287,15 +348,21 @@ void GraphicsDevice::PieSlice(int x, int y, int startAngle, int endAngle, int ra
   // The arc, in the same ring a circle of this radius and thickness has.
   if (sweep > 0) {
     if (half == 0) {
-      ForEachCirclePixel(r, [&](std::int64_t dx, std::int64_t dy) {
-        if (sector.Contains(dx, dy)) Point(fb, x + dx, y + dy, color);
-      });
+      ForEachThinCirclePixel(r, -std::int64_t{y}, fb.Height() - 1 - std::int64_t{y},
+                             -std::int64_t{x}, fb.Width() - 1 - std::int64_t{x},
+                             [&](std::int64_t dx, std::int64_t dy) {
+                               if (sector.Contains(dx, dy)) {
+                                 fb.Row(static_cast<int>(y + dy))[x + dx] = color;
+                               }
+                             });
     } else {
       const std::int64_t first = std::max<std::int64_t>(-r - 1, -std::int64_t{y});
       const std::int64_t last = std::min<std::int64_t>(r + 1, fb.Height() - 1 - std::int64_t{y});
       for (std::int64_t dy = first; dy <= last; ++dy) {
         const AnnulusRow row = ThickCircleRow(r, dy);
-        for (std::int64_t dx = -row.outer; dx <= row.outer; ++dx) {
+        const std::int64_t from = std::max<std::int64_t>(-row.outer, -std::int64_t{x});
+        const std::int64_t to = std::min<std::int64_t>(row.outer, fb.Width() - 1 - std::int64_t{x});
+        for (std::int64_t dx = from; dx <= to; ++dx) {
           if (std::llabs(dx) >= row.inner && sector.Contains(dx, dy)) {
             Point(fb, x + dx, y + dy, color);
           }
@@ -305,15 +372,14 @@ void GraphicsDevice::PieSlice(int x, int y, int startAngle, int endAngle, int ra
   }
 
   // The two radii, drawn after the arc so that they reach the centre whole.
-  const auto end = [&](std::int64_t degrees) {
-    return std::pair<int, int>{
-        static_cast<int>(x + std::llround(static_cast<double>(r) * DegreeCos(degrees))),
-        static_cast<int>(y - std::llround(static_cast<double>(r) * DegreeSin(degrees)))};
+  const auto endX = [&](std::int64_t degrees) {
+    return x + std::llround(static_cast<double>(r) * DegreeCos(degrees));
   };
-  const auto [sx, sy] = end(start);
-  const auto [ex, ey] = end(start + sweep);
-  Line(x, y, sx, sy);
-  if (sweep < 360) Line(x, y, ex, ey);
+  const auto endY = [&](std::int64_t degrees) {
+    return y - std::llround(static_cast<double>(r) * DegreeSin(degrees));
+  };
+  DrawLine(fb, x, y, endX(start), endY(start), half, color);
+  if (sweep < 360) DrawLine(fb, x, y, endX(start + sweep), endY(start + sweep), half, color);
   Changed();
 }
 

@@ -49,6 +49,53 @@ TEST_F(ShapesTest, ThinCircleIsTheMidpointCircle) {
                           "........."}));
 }
 
+// The midpoint circle as the textbook writes it, eight points per step.
+std::set<std::pair<int, int>> TextbookMidpointCircle(int r) {
+  std::set<std::pair<int, int>> points;
+  int x = 0;
+  int y = r;
+  int d = 1 - r;
+  while (x <= y) {
+    for (const auto& p : {std::pair{x, y}, {y, x}}) {
+      points.insert({p.first, p.second});
+      points.insert({-p.first, p.second});
+      points.insert({p.first, -p.second});
+      points.insert({-p.first, -p.second});
+    }
+    if (d < 0) {
+      d += 2 * x + 3;
+    } else {
+      d += 2 * (x - y) + 5;
+      --y;
+    }
+    ++x;
+  }
+  return points;
+}
+
+TEST_F(ShapesTest, ThinCircleMatchesTheTextbookMidpointCircleForEveryRadius) {
+  for (int r = 0; r <= 150; ++r) {
+    Screen(305, 305);
+    device.SetColor(3);
+    device.Circle(152, 152, r);
+    ASSERT_EQ(Offsets(152, 152, 3), TextbookMidpointCircle(r)) << "radius " << r;
+  }
+}
+
+TEST_F(ShapesTest, HugeShapesCrossingTheScreenDrawOnlyItsRows) {
+  Screen(40, 30);
+  device.SetColor(3);
+  // A circle of radius 2^27 whose top passes through row 10, drawn in a moment.
+  const int r = 1 << 27;
+  device.Circle(20, 10 + r, r);
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(device.GetPixel(x, 10), 3) << x;
+  EXPECT_EQ(device.GetPixel(20, 9), 0);
+  // A line from far left to far right through the middle row.
+  device.Line(-2000000000, 20, 2000000000, 20);
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(device.GetPixel(x, 20), 3) << x;
+  EXPECT_EQ(device.GetPixel(5, 21), 0);
+}
+
 TEST_F(ShapesTest, RadiusZeroIsAPointOrAThickDot) {
   Screen(5, 5);
   device.SetColor(3);
