@@ -36,9 +36,12 @@ class GraphicsDevice {
   // Registers the detect routine for the driver `name`; registering the same name
   // again replaces the routine. Returns the driver number.
   int InstallUserDriver(std::string_view name, DetectRoutine detect);
-  // Starts graphics: checks the driver file in the current directory (refusing a
-  // file that is not ours with a ProgramExit), calls the detect routine when
-  // `driver` is 0, enters the mode it returns, resets the drawing state.
+  // Starts graphics: loads the driver file from `path` (the current directory
+  // when empty; a missing file or one that is not ours ends the program with
+  // ProgramExit code 1, before any detection); with `driver` 0 asks the detect
+  // routines for the mode (one outside 0..6 gives 0); enters the mode with the
+  // start palette and a cleared screen, resets the drawing state, and leaves the
+  // driver and mode started in `driver` and `mode`.
   void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
   // Adapter number of the display (VGA unless a test injected another).
   void DetectGraph(int& adapter, int& mode) const;
