@@ -12,6 +12,13 @@
 namespace veldan::test {
 namespace {
 
+// A letter and a number (built by appending: GCC 12 warns falsely on "R" + string).
+std::string Labelled(char letter, int value) {
+  std::string text(1, letter);
+  text += std::to_string(value);
+  return text;
+}
+
 class PaletteGridTest : public ProgramTest {
  protected:
   // A map whose entry k is (k, 255 - k, k * 3 mod 256).
@@ -82,9 +89,9 @@ TEST_F(PaletteGridTest, AboveModeZeroEachCellCarriesItsNumbers) {
     const int ink = (p + 127) % 256;  // 127 for cell 0, 71 for cell 200
     const int bottom = y + 24;        // the cell below covers the rest
     ExpectText(x, y, bottom, std::to_string(p), ink, p);
-    ExpectText(x, y + 8, bottom, "R" + std::to_string(p), ink, p);
-    ExpectText(x, y + 16, bottom, "G" + std::to_string(255 - p), ink, p);
-    ExpectText(x, y + 24, bottom, "B" + std::to_string(p * 3 % 256), ink, p);
+    ExpectText(x, y + 8, bottom, Labelled('R', p), ink, p);
+    ExpectText(x, y + 16, bottom, Labelled('G', 255 - p), ink, p);
+    ExpectText(x, y + 24, bottom, Labelled('B', p * 3 % 256), ink, p);
   }
 }
 
