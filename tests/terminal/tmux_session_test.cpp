@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,17 +58,18 @@ bool HaveTmux() {
 class TmuxSession {
  public:
   explicit TmuxSession(const TempDir& dir) : socket_("veldan-test-" + std::to_string(getpid())) {
-    WriteFile(dir / "run.sh",
-              "cd '" + dir.path().string() +
-                  "'\n"
-                  "VELDAN_DISPLAY=terminal VELDAN_SEED=1 '" VELDAN_BINARY
-                  "'\n"
-                  "echo \"EXIT=$?\"\n"
-                  "stty -a | tr ' ;' '\\n\\n' | grep -x -E -- '-?(echo|icanon|isig)'"
-                  " | tr '\\n' ' '\n"
-                  "echo\n"
-                  "echo DONE\n"
-                  "exec sleep 600\n");
+    // A fixed free-space figure keeps the menu's row 23 within 80 columns.
+    WriteFile(
+        dir / "run.sh",
+        "cd '" + dir.path().string() +
+            "'\n"
+            "VELDAN_DISPLAY=terminal VELDAN_SEED=1 VELDAN_FREE_BYTES=104857600 '" VELDAN_BINARY
+            "'\n"
+            "echo \"EXIT=$?\"\n"
+            "echo \"MODES: $(stty -a | tr ' ;' '\\n\\n' | grep -x -E -- '-?(echo|icanon|isig)' | "
+            "tr '\\n' ' ')\"\n"
+            "echo DONE\n"
+            "exec sleep 600\n");
     Tmux({"-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
           "env TERM=tmux-256color LANG=C.UTF-8 sh '" + (dir / "run.sh").string() + "'"});
   }
@@ -117,10 +121,12 @@ class TmuxTest : public ::testing::Test {
     std::string screen = session_->WaitFor("DONE");
     ASSERT_NE(screen.find("DONE"), std::string::npos) << screen;
     EXPECT_NE(screen.find("EXIT=" + std::to_string(exitCode)), std::string::npos) << screen;
-    for (const char* mode : {"echo", "icanon", "isig"}) {
-      EXPECT_NE(screen.find(std::string(" ") + mode + " "), std::string::npos) << mode << screen;
-      EXPECT_EQ(screen.find(std::string("-") + mode), std::string::npos) << mode << screen;
-    }
+    // The words of the MODES line, as stty names them ("-echo" when echo is off).
+    std::size_t at = screen.find("MODES:");
+    ASSERT_NE(at, std::string::npos) << screen;
+    std::istringstream line(screen.substr(at + 6, screen.find('\n', at) - at - 6));
+    std::set<std::string> modes{std::istream_iterator<std::string>(line), {}};
+    EXPECT_EQ(modes, (std::set<std::string>{"echo", "icanon", "isig"})) << screen;
     // The program's full screen has gone: the shell's own screen is back.
     EXPECT_EQ(screen.find("CURRENT SETTINGS"), std::string::npos) << screen;
   }
@@ -140,11 +146,12 @@ TEST_F(TmuxTest, MenuInColoursThenQuitLeavesTheTerminalSane) {
   ASSERT_GE(rows.size(), 24u);
   EXPECT_EQ(rows[5].rfind("FILE OPTIONS", 0), 0u) << rows[5];
   EXPECT_EQ(rows[5].find("HIDDEN EFFECT OPTIONS"), 41u) << rows[5];
-  EXPECT_NE(rows[18].find("TORUS.BMP"), std::string::npos) << rows[18];
+  EXPECT_EQ(rows[20].rfind("Output: HIDDEN.BMP", 0), 0u) << rows[20];
+  EXPECT_EQ(rows[20].find("Symmetry: "), 41u) << rows[20];
   // The hot letter in light cyan, the values in yellow (tmux writes bright colours as 9x).
   std::string coloured = session_->Screen(true);
   EXPECT_NE(coloured.find("\x1b[96mH"), std::string::npos) << coloured;
-  EXPECT_NE(coloured.find("\x1b[93mTORUS.BMP"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[93mHIDDEN.BMP"), std::string::npos) << coloured;
   session_->Keys("q");
   ExpectSaneEnd(0);
 }
