@@ -139,59 +139,6 @@ std::vector<std::string> Marks(const RunResult& run) {
   return marks;
 }
 
-TEST(PaletteE2eTest, DisplayColourMapShowsTheGridOfItsColours) {
-  for (int mode : {0, 1, 5}) {
-    TempDir dir;
-    InitFolder(dir.path());
-    WriteFile(dir / "VEL1.MAP", MapText());
-    // Title key; D, C; the mode; a key leaves the grid; quit.
-    const RunResult run =
-        RunVeldan(dir.path(), " DC" + std::to_string(mode) + " Q", Snapshots(dir));
-    EXPECT_EQ(run.exitLine, 0) << run.stdoutText;
-    const VideoModeSize size = ModeSize(mode);
-    int graphics = 0;
-    for (const Frame& frame : run.frames) {
-      if (frame.kind != "graphics") continue;
-      ++graphics;
-      EXPECT_EQ(frame.header, "--- graphics " + std::to_string(size.width) + "x" +
-                                  std::to_string(size.height) + " mode " + std::to_string(mode));
-    }
-    ASSERT_EQ(graphics, 1) << run.stdoutText;  // the grid, waiting for its key
-    // Numbers only above mode 0; in every mode the cells p = 16j + i.
-    EXPECT_TRUE(ReadFile(Shot(dir, 1)) == ExpectedGridPng(mode, dir))
-        << "the grid of mode " << mode << " differs; see " << Shot(dir, 1);
-    // Back at the menu afterwards, in text mode.
-    EXPECT_NE(run.LastText().Row(4).find("ide Input"), std::string::npos) << run.stdoutText;
-  }
-}
-
-TEST(PaletteE2eTest, PaletteKeysBeepFirstAndAfterEveryKey) {
-  TempDir dir;
-  InitFolder(dir.path());
-  // Display the input in mode 0; palette keys 1, m, O; "9" leaves; quit.
-  const RunResult run = RunVeldan(dir.path(),
-                                  " DI0"
-                                  "1mO9"
-                                  "Q",
-                                  Snapshots(dir));
-  EXPECT_EQ(run.exitLine, 0) << run.stdoutText;
-  EXPECT_EQ(run.tones, (std::vector<int>{1000, 1000, 1000, 1000, 1000}));
-  // Each key read in the loop follows a beep; the leaving key beeps too, before
-  // the menu's text screen.
-  std::vector<std::string> marks = Marks(run);
-  std::size_t first = 0;
-  while (first < marks.size() && marks[first] != "--- tone 1000") ++first;
-  ASSERT_LT(first + 8, marks.size()) << run.stdoutText;
-  const std::string graphics = "--- graphics 320x200 mode 0";
-  const std::vector<std::string> expected = {"--- tone 1000", graphics,  "--- tone 1000", graphics,
-                                             "--- tone 1000", graphics,  "--- tone 1000", graphics,
-                                             "--- tone 1000", "--- text"};
-  EXPECT_EQ(std::vector<std::string>(marks.begin() + static_cast<std::ptrdiff_t>(first),
-                                     marks.begin() + static_cast<std::ptrdiff_t>(first + 10)),
-            expected)
-      << run.stdoutText;
-}
-
 // A 4-bit picture of 8 x 2 pixels whose 16 colours are distinct from anything else.
 std::string SixteenColourBmp() {
   BmpHeaders headers;
@@ -217,19 +164,114 @@ std::string SixteenColourBmp() {
   return bytes;
 }
 
+// An 8-bit picture of 4 x 2 pixels with a full colour table unlike the one above.
+std::string TwoFiftySixColourBmp() {
+  BmpHeaders headers;
+  headers.file.bfType = kBmpSignature;
+  headers.file.bfOffBits = 14 + 40 + 256 * 4;
+  headers.file.bfSize = headers.file.bfOffBits + 2 * 4;
+  headers.info.biSize = 40;
+  headers.info.biWidth = 4;
+  headers.info.biHeight = 2;
+  headers.info.biPlanes = 1;
+  headers.info.biBitCount = 8;
+  headers.info.biSizeImage = 8;
+  std::string bytes;
+  for (std::uint8_t b : EncodeFileHeader(headers.file)) bytes += static_cast<char>(b);
+  for (std::uint8_t b : EncodeInfoHeader(headers.info)) bytes += static_cast<char>(b);
+  for (int k = 0; k < 256; ++k) {
+    bytes += static_cast<char>(k ^ 0x55);
+    bytes += static_cast<char>(255 - k);
+    bytes += static_cast<char>(k);
+    bytes += '\0';
+  }
+  bytes += std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8);
+  return bytes;
+}
+
+// The driver and the three start files the program looks for, all made here.
+void MakeFolder(const TempDir& dir) {
+  WriteDriverFile(dir.path());
+  WriteFile(dir / "VEL1.MAP", MapText());
+  WriteFile(dir / "TORUS.BMP", SixteenColourBmp());
+  WriteFile(dir / "PT1.BMP", TwoFiftySixColourBmp());
+}
+
+TEST(PaletteE2eTest, DisplayColourMapShowsTheGridOfItsColours) {
+  for (int mode : {0, 1, 5}) {
+    TempDir dir;
+    MakeFolder(dir);
+    // Title key; D, C; the mode; a key leaves the grid; quit.
+    const RunResult run =
+        RunVeldan(dir.path(), " DC" + std::to_string(mode) + " Q", Snapshots(dir));
+    EXPECT_EQ(run.exitLine, 0) << run.stdoutText;
+    const VideoModeSize size = ModeSize(mode);
+    int graphics = 0;
+    for (const Frame& frame : run.frames) {
+      if (frame.kind != "graphics") continue;
+      ++graphics;
+      EXPECT_EQ(frame.header, "--- graphics " + std::to_string(size.width) + "x" +
+                                  std::to_string(size.height) + " mode " + std::to_string(mode));
+    }
+    ASSERT_EQ(graphics, 1) << run.stdoutText;  // the grid, waiting for its key
+    // Numbers only above mode 0; in every mode the cells p = 16j + i.
+    EXPECT_TRUE(ReadFile(Shot(dir, 1)) == ExpectedGridPng(mode, dir))
+        << "the grid of mode " << mode << " differs; see " << Shot(dir, 1);
+    // Back at the menu afterwards, in text mode.
+    const Frame* grid = nullptr;
+    for (const Frame& frame : run.frames) {
+      if (grid != nullptr) {
+        EXPECT_EQ(frame.kind, "text");
+        bool menu = false;
+        for (const std::string& line : frame.lines)
+          menu |= line.find("ide Input") != std::string::npos;
+        EXPECT_TRUE(menu) << run.stdoutText;
+        break;
+      }
+      if (frame.kind == "graphics") grid = &frame;
+    }
+  }
+}
+
+TEST(PaletteE2eTest, PaletteKeysBeepFirstAndAfterEveryKey) {
+  TempDir dir;
+  MakeFolder(dir);
+  // Display the input in mode 0; palette keys 1, m, O; "9" leaves; quit.
+  const RunResult run = RunVeldan(dir.path(),
+                                  " DI0"
+                                  "1mO9"
+                                  "Q",
+                                  Snapshots(dir));
+  EXPECT_EQ(run.exitLine, 0) << run.stdoutText;
+  EXPECT_EQ(run.tones, (std::vector<int>{1000, 1000, 1000, 1000, 1000}));
+  // Each key read in the loop follows a beep; the leaving key beeps too, before
+  // the menu's text screen.
+  std::vector<std::string> marks = Marks(run);
+  std::size_t first = 0;
+  while (first < marks.size() && marks[first] != "--- tone 1000") ++first;
+  ASSERT_LT(first + 8, marks.size()) << run.stdoutText;
+  const std::string graphics = "--- graphics 320x200 mode 0";
+  const std::vector<std::string> expected = {"--- tone 1000", graphics,  "--- tone 1000", graphics,
+                                             "--- tone 1000", graphics,  "--- tone 1000", graphics,
+                                             "--- tone 1000", "--- text"};
+  EXPECT_EQ(std::vector<std::string>(marks.begin() + static_cast<std::ptrdiff_t>(first),
+                                     marks.begin() + static_cast<std::ptrdiff_t>(first + 10)),
+            expected)
+      << run.stdoutText;
+}
+
 TEST(PaletteE2eTest, OAfterASixteenColourPictureChangesEntriesZeroToFifteenOnly) {
   TempDir dir;
-  InitFolder(dir.path());
-  WriteFile(dir / "TORUS.BMP", SixteenColourBmp());
+  MakeFolder(dir);
   // The 8-bit pattern first, with a random palette (its colour table fills all of
   // FilePalette); then the 16-colour input with O; then a generated pattern, whose
   // colour table is ScreenPalette as the O key left it.
   const RunResult run = RunVeldan(dir.path(),
                                   " DP0"
                                   "1x"  // shots 1 and 2
-                                  " DI0"
+                                  "DI0"
                                   "Ox"  // shots 3 and 4
-                                  " GP0"
+                                  "GP0"
                                   "x"  // shot 5
                                   " Q",
                                   Snapshots(dir));
