@@ -58,10 +58,11 @@ void HiddenRowBench(benchmark::State& state) {
 }
 
 // Symmetry (LTR, SYMM, RTL) x hide (NORMAL, INVERT); repeat 100 = the pattern
-// width (the usual case) and 80 (a fill that steps through the pattern).
+// width (the usual case), 80 (a fill stepping through the pattern that repeats
+// every 64 positions) and 97 (no repeat within the row: gathered in full).
 BENCHMARK(HiddenRowBench)
     ->ArgNames({"symmetry", "invert", "repeat"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}, {100, 80}});
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {100, 80, 97}});
 
 }  // namespace
 }  // namespace veldan

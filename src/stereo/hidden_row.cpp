@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 
 namespace veldan {
 namespace {
@@ -31,6 +32,13 @@ int FillIndexOf(int x, int pw, int rs) {
 
 std::uint8_t PatternEntry(std::span<const std::uint8_t> row, int index) {
   return static_cast<std::size_t>(index) < row.size() ? row[static_cast<std::size_t>(index)] : 0;
+}
+
+// color[i] := pattern[index[i]]; a loop of its own, so that nothing it stores can
+// be taken for the pattern's address.
+[[gnu::noinline]] void GatherPattern(const std::uint8_t* pattern, const std::uint16_t* index,
+                                     std::int16_t* color, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) color[i] = pattern[index[i]];
 }
 
 // Colour of a position beyond the stored row: its pattern colour (links that would
@@ -78,8 +86,17 @@ void LinkChecked(HiddenRowWork& work) {
   }
 }
 
-// The links when StartHiddenRun has proved every source inside the picture and
-// every target inside the stored row.
+// Rightward links of x = from .. to - 1, leftward links of x = from down to 0,
+// unguarded: StartHiddenRun has proved every source inside the picture and every
+// target inside the stored row. `color` and `shift` point at position 0.
+void LinkRightFast(std::int16_t* color, const std::int16_t* shift, int rs, int from, int to) {
+  for (int x = from; x < to; ++x) color[x + rs - shift[x]] = color[x];
+}
+
+void LinkLeftFast(std::int16_t* color, const std::int16_t* shift, int rs, int from) {
+  for (int x = from; x >= 0; --x) color[x - rs + shift[x]] = color[x];
+}
+
 void LinkFast(HiddenRowWork& work) {
   const int rs = work.settings.repeatScale;
   const int w = work.width;
@@ -87,15 +104,15 @@ void LinkFast(HiddenRowWork& work) {
   const std::int16_t* shift = &work.Shift(0);
   switch (work.settings.symmetry) {
     case Symmetry::kLtr:
-      for (int x = 0; x < w; ++x) color[x + rs - shift[x]] = color[x];
+      LinkRightFast(color, shift, rs, 0, w);
       break;
     case Symmetry::kRtl:
-      for (int x = w - 1; x >= 0; --x) color[x - rs + shift[x]] = color[x];
+      LinkLeftFast(color, shift, rs, w - 1);
       break;
     case Symmetry::kSymm: {
       const int h = shift[work.centerX] / 2;
-      for (int x = work.centerX + h; x < w; ++x) color[x + rs - shift[x]] = color[x];
-      for (int x = work.centerX - h; x >= 0; --x) color[x - rs + shift[x]] = color[x];
+      LinkRightFast(color, shift, rs, work.centerX + h, w);
+      LinkLeftFast(color, shift, rs, work.centerX - h);
       break;
     }
   }
@@ -167,9 +184,19 @@ void StartHiddenRun(const HiddenRowSettings& settings, int width, HiddenRowWork&
     work.fillFirst = kFirst;
     work.fillLast = kLast;
   }
-  // With rs dividing pw every quotient is whole, so the fill repeats exactly every
-  // rs positions (rs = pw, the usual case, is the pattern itself repeated).
-  work.fillPeriod = rs > 0 ? (pw % rs == 0 ? rs : 0) : 1;
+  // The fill repeats: pattern entry (pw + pw x / rs) mod rs comes back after P
+  // positions when pw P / rs is a whole multiple of rs, P = rs^2 / gcd(pw, rs^2),
+  // on either side of 0 (the quotient truncates toward zero). When rs divides pw
+  // every quotient is whole and the two sides join into one periodic row.
+  if (rs > 0) {
+    const std::int64_t square = std::int64_t{rs} * rs;
+    const std::int64_t period = square / std::gcd(std::abs(std::int64_t{pw}), square);
+    work.fillPeriod = period <= HiddenRowWork::kSize ? static_cast<int>(period) : 0;
+    work.fillJoined = pw % rs == 0;
+  } else {
+    work.fillPeriod = 1;  // every position takes pattern entry 0
+    work.fillJoined = true;
+  }
   work.maxFillIndex = 0;
   for (int x = work.fillFirst; x <= work.fillLast; ++x) {
     // A repeat of 0 or less has no period: every position takes pattern entry 0.
@@ -195,24 +222,52 @@ void StartHiddenRun(const HiddenRowSettings& settings, int width, HiddenRowWork&
 }
 
 void FillPatternRow(std::span<const std::uint8_t> patternRow, HiddenRowWork& work) {
-  const std::size_t first = static_cast<std::size_t>(work.fillFirst - kFirst);
-  const std::size_t count = static_cast<std::size_t>(work.fillLast - work.fillFirst + 1);
-  if (work.fillLast < work.fillFirst) return;
-  std::int16_t* color = work.colorRow.data() + first;
-  const std::uint16_t* index = work.fillIndex.data() + first;
-  const std::size_t gathered =
-      work.fillPeriod > 0 ? std::min(count, static_cast<std::size_t>(work.fillPeriod)) : count;
-  if (static_cast<std::size_t>(work.maxFillIndex) < patternRow.size()) {
-    const std::uint8_t* pattern = patternRow.data();
-    for (std::size_t i = 0; i < gathered; ++i) color[i] = pattern[index[i]];
+  // Positions first .. last from their fill indices.
+  auto gather = [&](int first, int last) {
+    if (last < first) return;
+    std::int16_t* color = &work.Color(first);
+    const std::uint16_t* index = work.fillIndex.data() + (first - kFirst);
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    if (static_cast<std::size_t>(work.maxFillIndex) < patternRow.size()) {
+      GatherPattern(patternRow.data(), index, color, count);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) color[i] = PatternEntry(patternRow, index[i]);
+    }
+  };
+  // A periodic stretch is gathered for one period and copied on in doubling blocks.
+  auto repeatUpward = [&](int first, int last) {
+    const int period = work.fillPeriod;
+    gather(first, std::min(last, first + period - 1));
+    std::int16_t* color = &work.Color(first);
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    for (auto done = std::min(count, static_cast<std::size_t>(period)); done < count;) {
+      const std::size_t block = std::min(done, count - done);
+      std::memcpy(color + done, color, block * sizeof(std::int16_t));
+      done += block;
+    }
+  };
+  auto repeatDownward = [&](int first, int last) {
+    const int period = work.fillPeriod;
+    gather(std::max(first, last - period + 1), last);
+    std::int16_t* top = &work.Color(last) + 1;
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    for (auto done = std::min(count, static_cast<std::size_t>(period)); done < count;) {
+      const std::size_t block = std::min(done, count - done);
+      std::memcpy(top - done - block, top - block, block * sizeof(std::int16_t));
+      done += block;
+    }
+  };
+
+  const int first = work.fillFirst;
+  const int last = work.fillLast;
+  if (work.fillPeriod == 0) {
+    gather(first, last);
+  } else if (work.fillJoined) {
+    if (last >= first) repeatUpward(first, last);
   } else {
-    for (std::size_t i = 0; i < gathered; ++i) color[i] = PatternEntry(patternRow, index[i]);
-  }
-  // A periodic fill: the first period, copied on in doubling blocks.
-  for (std::size_t done = gathered; done < count;) {
-    const std::size_t block = std::min(done, count - done);
-    std::memcpy(color + done, color, block * sizeof(std::int16_t));
-    done += block;
+    // Quotients truncate toward zero, so each side of 0 repeats on its own.
+    if (last >= 0) repeatUpward(std::max(first, 0), last);
+    if (first < 0) repeatDownward(first, std::min(last, -1));
   }
   if (work.windowChecked) work.patternCopy.assign(patternRow.begin(), patternRow.end());
 }

@@ -48,7 +48,8 @@ struct HiddenRowWork {
   int fillFirst = 0;  // stored positions the fill sets
   int fillLast = -1;
   int maxFillIndex = 0;        // the highest pattern entry the fill uses
-  int fillPeriod = 0;          // > 0 when the fill repeats exactly every fillPeriod positions
+  int fillPeriod = 0;          // > 0: the fill repeats every fillPeriod positions...
+  bool fillJoined = false;     // ...across 0 too (otherwise on each side of 0)
   bool linksChecked = false;   // some link may leave the stored row or the picture
   bool windowChecked = false;  // the output window may read beyond the stored row
   // The pattern row of the current row, kept only while windowChecked: positions
