@@ -12,6 +12,7 @@
 #include "graphics/palette_grid.h"
 #include "graphics/palette_key_loop.h"
 #include "graphics/video_mode.h"
+#include "platform/text_screen.h"
 #include "shell/effect_settings.h"
 #include "shell/file_settings.h"
 #include "shell/startup.h"
@@ -56,6 +57,36 @@ void WriteSettingRow(Program& program, int row, std::string_view label, const st
   console.WriteLine();
 }
 
+// Row 23. Today's disks give figures of nine digits and more, which would push
+// the row past column 80, wrap it and scroll the whole menu up by a row; so the
+// row is cut at column 80 (only the end of the long remark can be lost), and
+// a row that filled all 80 columns has already moved the cursor down.
+void WriteFreeSpaceRow(Program& program) {
+  Console& console = program.console;
+  // Truncated toward zero, so an unknown figure (-1 bytes) shows as 0.
+  std::int64_t kBytes = program.dos.FreeSpaceBytes() / 1024;
+  bool enough = kBytes >= kEnoughKBytes;
+  std::size_t room = TextScreen::kColumns;
+  auto put = [&](std::string_view text, bool highlighted) {
+    text = text.substr(0, room);
+    room -= text.size();
+    if (highlighted) {
+      WriteHighlighted(program, text);
+    } else {
+      console.Write(text);
+    }
+  };
+  put("Free Disk Space: ", false);
+  put(std::to_string(kBytes), true);
+  put(" KBytes ", false);
+  if (enough) {
+    put("-- Sufficient for creating up to 1024x768 images", false);
+  } else {
+    put("-- You may need more space", true);
+  }
+  if (room > 0) console.WriteLine();
+}
+
 void DrawMenu(Program& program) {
   Console& console = program.console;
   const AppState& state = program.state;
@@ -89,17 +120,7 @@ void DrawMenu(Program& program) {
   WriteSettingRow(program, 22, "Color Map: ", state.colorMapName, true,
                   "Type Hide: ", state.hideType);
 
-  // Truncated toward zero, so an unknown figure (-1 bytes) shows as 0.
-  std::int64_t kBytes = program.dos.FreeSpaceBytes() / 1024;
-  console.Write("Free Disk Space: ");
-  WriteHighlighted(program, std::to_string(kBytes));
-  console.Write(" KBytes ");
-  if (kBytes < kEnoughKBytes) {
-    WriteHighlighted(program, "-- You may need more space");
-  } else {
-    console.Write("-- Sufficient for creating up to 1024x768 images");
-  }
-  console.WriteLine();
+  WriteFreeSpaceRow(program);
   console.WriteLine("See the file VELDAN.DOC for more information");
 }
 
