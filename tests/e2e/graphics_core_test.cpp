@@ -40,7 +40,7 @@ TEST(GraphicsCoreE2eTest, DriverFileReplacedByAForeignOneIsRefusedAtTheStartOfGr
   TempDir dir;
   InitFolder(dir.path());
   // Present at start-up, so the program runs; not ours when graphics start.
-  WriteFile(dir / "SVGA256.BGI", "pk\x08\x08 some other graphics driver\r\n\x1a");
+  WriteFile(dir / "SVGA256.BGI", "a driver of some other program\r\n\x1a");
   const RunResult run = RunVeldan(dir.path(), " DC0 Q");
   EXPECT_EQ(FindGraphics(run), nullptr);
   EXPECT_EQ(run.exitLine, 1) << run.stdoutText;

@@ -172,11 +172,11 @@ TEST_F(GraphicsStartTest, DriverFileMissingOrForeignEndsTheProgram) {
     bool accepted;
   };
   const Case cases[] = {
-      {nullptr, "", false},                                        // no file at all
-      {"SVGA256.BGI", "pk\x08\x08BGI Device Driver", false},       // someone else's driver
-      {"SVGA256.BGI", "", false},                                  // empty
-      {"SVGA256.BGI", DriverFileContents().substr(0, 10), false},  // cut short
-      {"svga256.bgi", DriverFileContents(), true},                 // DOS names ignore case
+      {nullptr, "", false},                                          // no file at all
+      {"SVGA256.BGI", "a driver of some other program\r\n", false},  // someone else's driver
+      {"SVGA256.BGI", "", false},                                    // empty
+      {"SVGA256.BGI", DriverFileContents().substr(0, 10), false},    // cut short
+      {"svga256.bgi", DriverFileContents(), true},                   // DOS names ignore case
   };
   for (const Case& c : cases) {
     TempDir other;
