@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "bmp/bmp_headers.h"
@@ -62,11 +64,10 @@ std::optional<BmpInfoHeader> PeekInfoHeader(std::string_view name) {
   }
 }
 
-void ShowRefusal(Program& program, std::string_view line1, std::string_view line2) {
+void ShowRefusal(Program& program, std::initializer_list<std::string> lines) {
   Console& console = program.console;
   console.ClearScreen();
-  console.WriteLine(line1);
-  console.WriteLine(line2);
+  for (const std::string& line : lines) console.WriteLine(line);
   console.WriteLine();
   console.WriteLine("Press any key to return to the menu");
   console.ReadKey();
@@ -80,19 +81,17 @@ bool RefuseRun(Program& program, const std::string& inputName, const std::string
   auto refuseSameFile = [&](const std::string& kind, const std::string& name) {
     if (!IsSameFile(outputName, name)) return false;
     ShowRefusal(program,
-                "The output " + outputName + " is the same file as the " + kind + " " + name + ".",
-                "Creating it would destroy the " + kind +
-                    ": no hidden image was made. Choose another output name.");
+                {"The output " + outputName + " is the same file as the " + kind + " " + name + ".",
+                 "Creating it would destroy the " + kind + ": no hidden image was made.",
+                 "Choose another output name with (C)hange File Settings."});
     return true;
   };
   if (refuseSameFile("input", inputName) || refuseSameFile("pattern", patternName)) return true;
   const std::optional<BmpInfoHeader> info = PeekInfoHeader(inputName);
   if (info && info->biWidth > kMaxHiddenRowWidth) {
-    ShowRefusal(program,
-                inputName + " is " + std::to_string(info->biWidth) +
-                    " pixels wide: hidden images can be at most " +
-                    std::to_string(kMaxHiddenRowWidth) + " pixels wide.",
-                "No hidden image was made.");
+    ShowRefusal(program, {inputName + " is " + std::to_string(info->biWidth) + " pixels wide:",
+                          "hidden images can be at most " + std::to_string(kMaxHiddenRowWidth) +
+                              " pixels wide, so none was made."});
     return true;
   }
   return false;

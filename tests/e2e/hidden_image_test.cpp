@@ -352,6 +352,18 @@ TEST_F(HiddenImageTest, RefusesAnOutputThatIsTheDepthMapOrThePattern) {
   }
 }
 
+TEST_F(HiddenImageTest, RefusesADepthMapWiderThanARow) {
+  // 2049 pixels do not fit the row buffer: no graphics, no output file.
+  std::mt19937 rng(9);
+  Write("TORUS.BMP", MakeTestBmp(2049, 2, [](int x, int) -> std::uint8_t { return x % 7; }));
+  Write("PT1.BMP", DotPattern(40, 10, rng));
+  RunResult result = RunVeldan(dir.path(), " H Q");
+  EXPECT_NE(result.FindText("TORUS.BMP is 2049 pixels wide:"), nullptr) << result.stdoutText;
+  for (const Frame& f : result.frames) EXPECT_NE(f.kind, "graphics");
+  EXPECT_FALSE(fs::exists(dir / "HIDDEN.BMP"));
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
 TEST_F(HiddenImageTest, MatchesThePlainImplementationOnRandomInputsAndSettings) {
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> pick(0, 1 << 20);
