@@ -147,6 +147,7 @@ pid_t StartInWindow(const VirtualDisplay& x, const std::filesystem::path& dir) {
     setenv("XAUTHORITY", x.Xauthority().c_str(), 1);
     setenv("VELDAN_DISPLAY", "window", 1);
     setenv("VELDAN_SEED", "7", 1);
+    setenv("VELDAN_FREE_BYTES", "5000000", 1);  // the same free space as the headless run
     execl(VELDAN_BINARY, VELDAN_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -211,21 +212,31 @@ TEST(WindowDisplayE2eTest, TheWindowShowsWhatTheHeadlessRunShowsForTheSameKeys) 
   }
   TempDir dir;
   InitFolder(dir.path());
+  // A colour map of our own, so that every cell of the grid has its own colour.
+  std::string map;
+  for (int i = 0; i < 256; ++i) {
+    map += std::to_string(i) + " " + std::to_string(255 - i) + " " + std::to_string(i * 7 % 256) +
+           "\r\n";
+  }
+  WriteFile(dir / "VEL1.MAP", map);
   // Title key, display the colour map in mode 1 (640x400, shown at scale 2),
   // any key to leave the grid, quit.
   const std::vector<std::string> keys = {"space", "d", "c", "1", "space", "q"};
   std::filesystem::create_directories(dir / "snaps");
-  const RunResult reference = RunVeldan(dir.path(), " dc1 q",
-                                        RunOptions{{{"VELDAN_COLORS", "1"},
-                                                    {"VELDAN_SNAPSHOTS", (dir / "snaps").string()},
-                                                    {"VELDAN_SEED", "7"}}});
+  RunOptions options;
+  options.env = {{"VELDAN_COLORS", "1"},
+                 {"VELDAN_SNAPSHOTS", (dir / "snaps").string()},
+                 {"VELDAN_SEED", "7"},
+                 {"VELDAN_FREE_BYTES", "5000000"}};
+  const RunResult reference = RunVeldan(dir.path(), " dc1 q", options);
   ASSERT_EQ(reference.exitLine, 0) << reference.stdoutText;
   ASSERT_GE(reference.frames.size(), keys.size()) << reference.stdoutText;
   std::vector<std::string> kinds;
   for (std::size_t i = 0; i < keys.size(); ++i) kinds.push_back(reference.frames[i].kind);
   ASSERT_EQ(kinds, (std::vector<std::string>{"text", "text", "text", "text", "graphics", "text"}));
-  const std::optional<Image> grid = ParsePpm(
-      Output("convert " + Quote((dir / "snaps" / "0001.png").string()) + " ppm:-").value_or(""));
+  const std::optional<Image> grid =
+      ParsePpm(Output("convert " + Quote((dir / "snaps" / "0001.png").string()) + " -depth 8 ppm:-")
+                   .value_or(""));
   ASSERT_TRUE(grid.has_value()) << "no graphics snapshot";
 
   VirtualDisplay x(dir.path());
@@ -241,8 +252,9 @@ TEST(WindowDisplayE2eTest, TheWindowShowsWhatTheHeadlessRunShowsForTheSameKeys) 
     std::string why = "no screenshot";
     const auto deadline = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < deadline) {
-      const std::optional<Image> shot = ParsePpm(
-          Output(x.Env() + "import -window " + window + " ppm:- 2>/dev/null").value_or(""));
+      const std::optional<Image> shot =
+          ParsePpm(Output(x.Env() + "import -window " + window + " -depth 8 ppm:- 2>/dev/null")
+                       .value_or(""));
       if (shot)
         why = frame.kind == "text" ? CompareText(*shot, frame) : CompareGraphics(*shot, *grid);
       if (why.empty()) break;
