@@ -329,6 +329,28 @@ bool ByteFile::Eof() {
   return impl_->pos >= impl_->Size();
 }
 
+std::span<const std::uint8_t> ByteFile::Peek() {
+  if (!impl_) Fail(kFileNotOpen);
+  if (impl_->nullDevice) return {};
+  if (!impl_->InBuffer()) {
+    if (!impl_->readable) Fail(dos_error::kAccessDenied);
+    if (!impl_->Refill()) return {};
+  }
+  const auto offset = static_cast<std::size_t>(impl_->pos - impl_->start);
+  return std::span<const std::uint8_t>(impl_->buffer.data() + offset, impl_->length - offset);
+}
+
+void ByteFile::Advance(std::size_t count) {
+  if (!impl_) Fail(kFileNotOpen);
+  if (count == 0) return;
+  // Only over bytes Peek has shown, which lie in the read-ahead buffer.
+  if (!impl_->InBuffer() ||
+      count > impl_->length - static_cast<std::size_t>(impl_->pos - impl_->start)) {
+    Fail(dos_error::kReadPastEnd);
+  }
+  impl_->pos += static_cast<std::int64_t>(count);
+}
+
 std::int64_t ByteFile::Position() const {
   if (!impl_) Fail(kFileNotOpen);
   return impl_->pos;

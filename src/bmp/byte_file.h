@@ -42,6 +42,11 @@ class ByteFile {
   void Write(std::span<const std::uint8_t> bytes);  // error 101 on failure
   void Seek(std::int64_t offset);                   // absolute; a negative offset is error 131
   bool Eof();                                       // at or past the end
+  // For decoders that walk bytes themselves: the bytes already read ahead from
+  // the current position (reading ahead first when there are none); empty only
+  // at the end of the file. Advance(n), n at most that many, moves past them.
+  std::span<const std::uint8_t> Peek();
+  void Advance(std::size_t count);
   std::int64_t Position() const;
   std::int64_t Size();
   void Close();  // flushes; error 101 when that fails

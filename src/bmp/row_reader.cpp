@@ -39,43 +39,97 @@ std::size_t Index(std::int64_t stored) {
   return static_cast<std::size_t>(std::min(stored, kRowCapacity));
 }
 
-void ReadPair(ByteFile& file, RlePair& pair) {
-  std::array<std::uint8_t, 2> bytes{};
-  file.Read(bytes);
-  pair.count = bytes[0];
-  pair.value = bytes[1];
-}
+// Walks the file's read-ahead bytes directly, so that a pair costs a few
+// compares instead of calls into the file; the file's position is brought up to
+// date when the cursor goes. Reads past the end are short reads, as block reads
+// of the file are.
+class ByteCursor {
+ public:
+  explicit ByteCursor(ByteFile& file) : file_(file), bytes_(file.Peek()) {}
+  ~ByteCursor() {
+    try {
+      file_.Advance(at_);
+    } catch (const ProgramExit&) {
+      // Cannot happen: the cursor only moves over bytes the file has shown it.
+    }
+  }
+  ByteCursor(const ByteCursor&) = delete;
+  ByteCursor& operator=(const ByteCursor&) = delete;
+
+  bool AtEnd() {
+    if (at_ < bytes_.size()) return false;
+    Refill();
+    return bytes_.empty();
+  }
+  std::uint8_t Byte() {
+    if (AtEnd()) throw RuntimeError(dos_error::kReadPastEnd);
+    return bytes_[at_++];
+  }
+  // `count` bytes into `out` (which may be shorter: the rest is dropped).
+  void Read(std::int64_t count, std::uint8_t* out, std::size_t keep) {
+    while (count > 0) {
+      if (AtEnd()) throw RuntimeError(dos_error::kReadPastEnd);
+      const auto take =
+          static_cast<std::size_t>(std::min<std::int64_t>(count, bytes_.size() - at_));
+      const std::size_t kept = std::min(take, keep);
+      std::copy_n(bytes_.data() + at_, kept, out);
+      out += kept;
+      keep -= kept;
+      at_ += take;
+      count -= static_cast<std::int64_t>(take);
+    }
+  }
+
+ private:
+  void Refill() {
+    file_.Advance(at_);
+    at_ = 0;
+    bytes_ = file_.Peek();
+  }
+
+  ByteFile& file_;
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
 
 // One RLE8 row, pair by pair. `stored` counts the pixels the row's pairs produce;
 // only those with an index inside RowBuffer are kept, the others are consumed
 // from the file and dropped. Every pass of the loop reads a pair, so the loop
 // ends at the file's end at the latest.
 void ReadRle8Row(ByteFile& file, std::int64_t width, RowBuffer& row, RlePair& pair) {
+  ByteCursor in(file);
   // The pair left over from an earlier row means nothing for a file with no data
   // left; the row then stays as it was.
-  if (file.Eof()) return;
-  ReadPair(file, pair);
+  if (in.AtEnd()) return;
+  // The pair is kept in locals while the row is decoded (RowBuffer's bytes may
+  // alias anything, which would make every store reload it) and left in `pair`.
+  std::uint8_t count = in.Byte();
+  std::uint8_t value = in.Byte();
   std::int64_t stored = 0;
+  std::uint8_t* const out = row.data();
   for (;;) {
-    if (pair.count == 0 && pair.value >= 1) {
+    if (count >= 1) {
+      if (stored + count <= kRowCapacity) {
+        std::uint8_t* at = out + stored;
+        for (int i = 0; i < count; ++i) at[i] = value;
+      } else if (stored < kRowCapacity) {
+        std::fill(out + stored, out + kRowCapacity, value);
+      }
+      stored += count;
+    } else if (value >= 1) {
       // Absolute run: `value` bytes, then one dropped byte when `value` is odd.
-      const std::int64_t run = pair.value;
-      const std::int64_t kept = std::clamp<std::int64_t>(kRowCapacity - stored, 0, run);
-      file.Read(
-          std::span<std::uint8_t>(row.data() + Index(stored), static_cast<std::size_t>(kept)));
-      SkipBytes(file, run - kept + (run & 1));
-      stored += run;
-    } else if (pair.count >= 1) {
-      const std::int64_t run = pair.count;
-      const std::int64_t kept = std::clamp<std::int64_t>(kRowCapacity - stored, 0, run);
-      std::fill_n(row.data() + Index(stored), kept, pair.value);
-      stored += run;
+      const std::int64_t kept = std::clamp<std::int64_t>(kRowCapacity - stored, 0, value);
+      in.Read(value + (value & 1), out + Index(stored), static_cast<std::size_t>(kept));
+      stored += value;
     }
     // A pair of count 0 and value 0 ends the row and stores nothing.
-    if (file.Eof()) return;
-    ReadPair(file, pair);
-    if (file.Eof() || (pair.count == 0 && pair.value == 0) || stored == width) return;
+    if (in.AtEnd()) break;
+    count = in.Byte();
+    value = in.Byte();
+    if (in.AtEnd() || (count == 0 && value == 0) || stored == width) break;
   }
+  pair.count = count;
+  pair.value = value;
 }
 
 }  // namespace
