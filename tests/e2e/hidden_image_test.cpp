@@ -364,6 +364,44 @@ TEST_F(HiddenImageTest, RefusesADepthMapWiderThanARow) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
+TEST_F(HiddenImageTest, NegativeHeightMakesNoRows) {
+  std::mt19937 rng(10);
+  TestBmp depth = MakeTestBmp(40, 0, [](int, int) -> std::uint8_t { return 0; });
+  depth.height = -3;  // rows stored top-down: none is processed
+  Write("TORUS.BMP", depth);
+  Write("PT1.BMP", DotPattern(40, 10, rng));
+  RunH("", '0', "");
+  const std::string out = Output();
+  ASSERT_EQ(out.size(), 1078u);  // headers and the colour table only
+  EXPECT_EQ(U32At(out, 2), static_cast<std::uint32_t>(1078 - 3 * 40));
+  EXPECT_EQ(out.substr(14, 40), EncodeTestBmp(depth).substr(14, 40));
+}
+
+TEST_F(HiddenImageTest, ShortColourTableIsNotWrittenOverTheFirstRows) {
+  // bfOffBits 118 leaves room for 16 entries: the palette keeps to them and the
+  // rows from 118 on stay as generated.
+  std::mt19937 rng(11);
+  TestBmp depth = DepthMap(36, 30, rng);
+  depth.offBits = 118;
+  const TestBmp pattern = DotPattern(36, 12, rng);
+  Write("TORUS.BMP", depth);
+  Write("PT1.BMP", pattern);
+  RunH("", '0', "", "Ox");
+  const std::string out = Output();
+  ASSERT_EQ(out.size(), 118u + 30u * 36u);
+  for (int i = 0; i < 16; ++i) {
+    const auto& e = pattern.palette[static_cast<std::size_t>(i)];
+    const std::size_t at = kHeaderBytes + static_cast<std::size_t>(i) * 4;
+    EXPECT_EQ(static_cast<std::uint8_t>(out[at]), e.blue) << i;
+    EXPECT_EQ(static_cast<std::uint8_t>(out[at + 2]), e.red) << i;
+  }
+  const std::vector<Bytes> expected = ExpectedRows(depth, pattern, RowSettings({}, 36));
+  for (int r = 0; r < 30; ++r) {
+    if (29 - r > 24) continue;  // the caption's rows
+    EXPECT_EQ(FileRow(out, 118, 36, r), expected[static_cast<std::size_t>(r)]) << "row " << r;
+  }
+}
+
 TEST_F(HiddenImageTest, MatchesThePlainImplementationOnRandomInputsAndSettings) {
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> pick(0, 1 << 20);
