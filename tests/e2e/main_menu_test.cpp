@@ -1,0 +1,211 @@
+// The main menu as a user sees it: its rows and colours, and what each key does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/veldan_run.h"
+
+namespace veldan::test {
+namespace {
+
+RunOptions Options(const std::string& freeBytes = "1048576") {
+  RunOptions options;
+  options.env["VELDAN_COLORS"] = "1";
+  options.env["VELDAN_FREE_BYTES"] = freeBytes;
+  return options;
+}
+
+bool IsMenu(const Frame& frame) {
+  return frame.kind == "text" && frame.Row(18) == "CURRENT SETTINGS";
+}
+
+bool IsTitleScreen(const Frame& frame) {
+  return frame.kind == "text" && frame.Row(1).find("VELDAN") != std::string::npos &&
+         frame.Row(3).empty() && frame.Row(5).empty();
+}
+
+class MainMenuE2eTest : public testing::Test {
+ protected:
+  void SetUp() override { WriteDriverFile(dir_.path()); }
+  RunResult Run(const std::string& script, const RunOptions& options = Options()) {
+    return RunVeldan(dir_.path(), "x" + script, options);
+  }
+  TempDir dir_;
+};
+
+// Text and colour of every cell of a row: 'F' white, 'E' yellow, 'B' light cyan,
+// '9' light blue, '.' a blank cell whose colour does not matter.
+struct RowCase {
+  int row;
+  std::string text;
+  std::string colors;
+};
+
+std::string Painted(const Frame& frame, int row) {
+  std::string colors;
+  std::string text = frame.Row(row);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    colors += text[i] == ' ' ? '.' : frame.colors.at(static_cast<std::size_t>(row - 1))[i];
+  }
+  return colors;
+}
+
+std::string Paint(const std::string& text, char color) {
+  std::string colors;
+  for (char c : text) colors += c == ' ' ? '.' : color;
+  return colors;
+}
+
+constexpr char kMark[] = "NUL-->Need to Generate/Change";
+
+TEST_F(MainMenuE2eTest, EveryRowWithItsColours) {
+  RunResult run = Run("q", Options(std::to_string(800 * 1024)));
+  ASSERT_GE(run.frames.size(), 2u);
+  const Frame& menu = run.frames[1];
+  ASSERT_EQ(menu.colors.size(), 25u);
+  const std::string title1 = menu.Row(1);
+  const std::string title2 = menu.Row(2);
+  std::vector<RowCase> rows = {
+      {1, title1, Paint(title1, '9')},
+      {2, title2, Paint(title2, '9')},
+      {3, std::string(76, '-'), std::string(76, 'F')},
+      {4, "**(H)ide Input with Current Pattern/Display on Screen/Create Hidden Output**",
+       "FFFB" +
+           Paint(")ide Input with Current Pattern/Display on Screen/Create Hidden Output**", 'F')},
+      {5, "", ""},
+      {6, "FILE OPTIONS                             HIDDEN EFFECT OPTIONS", ""},
+      {7, "(C)hange File Settings                   (Z)-Scale Multiplier", ""},
+      {8, "(D)isplay File on Screen                 (R)epeat Scale", ""},
+      {9, "(I)nfo about File                        (S)ymmetry", ""},
+      {10, "(G)enerate Standard Files                (T)ype Hide", ""},
+      {11, "", ""},
+      {12, "(Q)uit", ""},
+      {13, "", ""},
+      {14, "   *When an Image has finished being generated (at the beep)*", ""},
+      {15, "    (0..8) For Randomized Palette-# indicates degree of randomness", ""},
+      {16, "    (M) For Color Map Palette     (O) For Original File Palette", ""},
+      {17, "", ""},
+      {18, "CURRENT SETTINGS", ""},
+      {19, "Input: NUL-->Need to Generate/Change     Z-Scale Multiplier: 1.000",
+       Paint("Input: ", 'F') + Paint(kMark, 'E') + std::string(5, '.') +
+           Paint("Z-Scale Multiplier: ", 'F') + "EEEEE"},
+      {20, "Pattern: NUL-->Need to Generate/Change   Repeat Scale: 0",
+       Paint("Pattern: ", 'F') + Paint(kMark, 'E') + "..." + Paint("Repeat Scale: ", 'F') + "E"},
+      {21, "Output: HIDDEN.BMP                       Symmetry: SYMM",
+       Paint("Output: ", 'F') + std::string(10, 'E') + std::string(23, '.') +
+           Paint("Symmetry: ", 'F') + "EEEE"},
+      {22, "Color Map: NUL-->Need to Generate/Change Type Hide: NORMAL",
+       Paint("Color Map: ", 'F') + Paint(kMark, 'E') + "." + Paint("Type Hide: ", 'F') + "EEEEEE"},
+      {23, "Free Disk Space: 800 KBytes -- Sufficient for creating up to 1024x768 images",
+       Paint("Free Disk Space: ", 'F') + "EEE" +
+           Paint(" KBytes -- Sufficient for creating up to 1024x768 images", 'F')},
+      {24, "See the file VELDAN.DOC for more information", ""},
+      {25, "", ""},
+  };
+  EXPECT_NE(title1.find("VELDAN"), std::string::npos);
+  EXPECT_NE(title1.find("1.9"), std::string::npos);
+  for (const RowCase& c : rows) {
+    EXPECT_EQ(menu.Row(c.row), c.text) << "row " << c.row;
+    std::string expected = c.colors.empty() ? Paint(c.text, 'F') : c.colors;
+    EXPECT_EQ(Painted(menu, c.row), expected) << "row " << c.row;
+  }
+}
+
+struct FreeCase {
+  std::string bytes;
+  std::string row;
+  char remarkColor;
+};
+
+class FreeSpaceE2eTest : public MainMenuE2eTest, public testing::WithParamInterface<FreeCase> {};
+
+TEST_P(FreeSpaceE2eTest, RemarkChangesAt800KBytes) {
+  RunResult run = Run("q", Options(GetParam().bytes));
+  ASSERT_GE(run.frames.size(), 2u);
+  const Frame& menu = run.frames[1];
+  EXPECT_EQ(menu.Row(23), GetParam().row);
+  std::size_t remark = menu.Row(23).find("--");
+  ASSERT_NE(remark, std::string::npos);
+  EXPECT_EQ(Painted(menu, 23).substr(remark),
+            Paint(menu.Row(23).substr(remark), GetParam().remarkColor));
+  EXPECT_EQ(menu.Row(24), "See the file VELDAN.DOC for more information");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FreeSpaceE2eTest,
+    testing::Values(
+        FreeCase{"819200",
+                 "Free Disk Space: 800 KBytes -- Sufficient for creating up to 1024x768 images",
+                 'F'},
+        FreeCase{"819199", "Free Disk Space: 799 KBytes -- You may need more space", 'E'},
+        FreeCase{"818176", "Free Disk Space: 799 KBytes -- You may need more space", 'E'},
+        FreeCase{"-1", "Free Disk Space: 0 KBytes -- You may need more space", 'E'},
+        // More than a signed 32-bit count of bytes; the row is cut at column 80.
+        FreeCase{"5000000000000",
+                 "Free Disk Space: 4882812500 KBytes -- Sufficient for creating up to 1024x768 ima",
+                 'F'}));
+
+TEST_F(MainMenuE2eTest, OtherKeyShowsTheTitleScreenUntilAKey) {
+  RunResult run = Run("kyq");
+  ASSERT_EQ(run.frames.size(), 5u) << run.stdoutText;
+  EXPECT_TRUE(IsMenu(run.frames[1]));
+  EXPECT_TRUE(IsTitleScreen(run.frames[2]));
+  EXPECT_EQ(run.frames[2].lines, run.frames[0].lines);
+  EXPECT_TRUE(IsMenu(run.frames[3]));
+  EXPECT_EQ(run.exitLine, 0);
+}
+
+TEST_F(MainMenuE2eTest, ExtendedKeyRedrawsTheMenuAtOnce) {
+  for (const char* key : {"{Up}", "{F1}", "{Del}", "{PgUp}"}) {
+    RunResult run = Run(std::string(key) + "q");
+    // Title, menu, the menu again (no title screen waits between), the end.
+    ASSERT_EQ(run.frames.size(), 4u) << key << "\n" << run.stdoutText;
+    EXPECT_TRUE(IsMenu(run.frames[1])) << key;
+    EXPECT_TRUE(IsMenu(run.frames[2])) << key;
+    EXPECT_EQ(run.exitLine, 0) << key;
+  }
+}
+
+TEST_F(MainMenuE2eTest, FileChoiceIgnoresEscAndEveryOtherKey) {
+  RunResult run = Run("c{Esc}{Ctrl-C}qx{Up}{PgUp}o\nq");
+  const Frame* choice = run.FindText("Select a file:");
+  ASSERT_NE(choice, nullptr) << run.stdoutText;
+  std::vector<std::string> top(choice->lines.begin(), choice->lines.begin() + 9);
+  EXPECT_EQ(
+      top, (std::vector<std::string>{"Change File Setting:", "", "Select a file:", "--------------",
+                                     "(I)nput", "(P)attern", "(O)utput", "(C)olor Map", ""}));
+  // Only the O led on: to the output editor, then back to the menu and out.
+  ASSERT_NE(run.FindText("Output Filename (Default is HIDDEN.BMP):"), nullptr);
+  EXPECT_EQ(run.FindText("File(s) Available:"), nullptr);
+  EXPECT_NE(run.FindText("Back in the System..."), nullptr);
+  EXPECT_EQ(run.exitLine, 0);
+}
+
+struct GuardCase {
+  const char* script;
+  const char* heading;
+};
+
+class OutputGuardE2eTest : public MainMenuE2eTest, public testing::WithParamInterface<GuardCase> {};
+
+TEST_P(OutputGuardE2eTest, OutputBeforeAnyRunShowsTheGuardScreen) {
+  RunResult run = Run(std::string(GetParam().script) + "kq");
+  ASSERT_EQ(run.frames.size(), 6u) << run.stdoutText;
+  EXPECT_EQ(run.frames[2].Row(1), GetParam().heading);
+  const Frame& guard = run.frames[3];
+  EXPECT_EQ(guard.Row(1), "Hidden Output File Has Not Been Created Yet!!");
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(guard.Row(row), "") << row;
+  // Any key leads back to the menu.
+  EXPECT_TRUE(IsMenu(run.frames[4]));
+  EXPECT_EQ(run.frames[5].Row(4), "Back in the System...");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutputGuardE2eTest,
+                         testing::Values(GuardCase{"do", "Display File On-Screen:"},
+                                         GuardCase{"dO", "Display File On-Screen:"},
+                                         GuardCase{"io", "Information about File:"},
+                                         GuardCase{"Io", "Information about File:"}));
+
+}  // namespace
+}  // namespace veldan::test
