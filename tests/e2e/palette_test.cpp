@@ -273,7 +273,7 @@ TEST(PaletteE2eTest, OAfterASixteenColourPictureChangesEntriesZeroToFifteenOnly)
                                   "Ox"  // shots 3 and 4
                                   "GP0"
                                   "x"  // shot 5
-                                  " Q",
+                                  "Q",
                                   Snapshots(dir));
   EXPECT_EQ(run.exitLine, 0) << run.stdoutText;
   const auto randomised = PngPalette(ReadFile(Shot(dir, 2)));
