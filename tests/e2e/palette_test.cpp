@@ -314,5 +314,67 @@ TEST(PaletteE2eTest, OAfterASixteenColourPictureChangesEntriesZeroToFifteenOnly)
   }
 }
 
+TEST(PaletteE2eTest, ListingTheColourMapStoresItForTheNextFileWritten) {
+  TempDir dir;
+  MakeFolder(dir);
+  // I, C lists the map and waits for a key; a generated pattern, left without a
+  // palette key, then carries the listed values although the display never had them.
+  const RunResult run = RunVeldan(dir.path(),
+                                  " IC"
+                                  " "
+                                  "GP0"
+                                  "x"
+                                  "Q",
+                                  Snapshots(dir));
+  EXPECT_EQ(run.exitLine, 0) << run.stdoutText;
+  const Frame* listing = run.FindText("Col:255 R:255 G:254 B:0");
+  ASSERT_NE(listing, nullptr) << run.stdoutText;
+  EXPECT_EQ(listing->Row(24), "Col:255 R:255 G:254 B:0");
+  EXPECT_EQ(listing->Row(23), "Col:254 R:254 G:249 B:1");
+
+  const std::string bmp = ReadFile(dir / "PTVELDAN.BMP");
+  ASSERT_GE(bmp.size(), 54u + 1024u);
+  for (int k = 0; k < 256; ++k) {
+    const auto at = static_cast<std::size_t>(54 + 4 * k);
+    const auto e = MapEntry(k);
+    EXPECT_EQ((std::array<int, 3>{static_cast<std::uint8_t>(bmp[at + 2]),
+                                  static_cast<std::uint8_t>(bmp[at + 1]),
+                                  static_cast<std::uint8_t>(bmp[at])}),
+              e)
+        << "table entry " << k;
+  }
+}
+
+TEST(PaletteE2eTest, GenerateColourMapWritesVeldanMapAndNamesIt) {
+  TempDir dir;
+  MakeFolder(dir);
+  const RunResult run = RunVeldan(dir.path(),
+                                  " GC1"
+                                  " "
+                                  "Q",
+                                  Snapshots(dir));
+  EXPECT_EQ(run.exitLine, 0) << run.stdoutText;
+  const std::string map = ReadFile(dir / "VELDAN.MAP");
+  std::size_t lines = 0;
+  for (std::size_t pos = map.find("\r\n"); pos != std::string::npos;
+       pos = map.find("\r\n", pos + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 256u);
+  EXPECT_EQ(map.substr(map.size() - 2), "\r\n");
+  // The grid shown afterwards is the map just written, and the menu names it.
+  const auto shown = PngPalette(ReadFile(Shot(dir, 1)));
+  ASSERT_EQ(shown.size(), 256u);
+  std::istringstream in(map);
+  for (int k = 0; k < 256; ++k) {
+    int red = -1, green = -1, blue = -1;
+    in >> red >> green >> blue;
+    EXPECT_EQ(shown[static_cast<std::size_t>(k)],
+              (std::array<int, 3>{Shown(red), Shown(green), Shown(blue)}))
+        << "entry " << k;
+  }
+  EXPECT_NE(run.FindText("Color Map: VELDAN.MAP"), nullptr) << run.stdoutText;
+}
+
 }  // namespace
 }  // namespace veldan::test
