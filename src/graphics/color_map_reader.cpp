@@ -39,11 +39,14 @@ class Cursor {
     return ColorMapComponent(text_.subspan(begin, pos_ - begin));
   }
 
+  // A line ends at CR (with an LF right behind it) as the old runtime had it, and
+  // also at a lone LF: maps written with a Linux editor would otherwise read as one line.
   void SkipLine() {
-    while (!Ended() && text_[pos_] != kCr) ++pos_;
+    while (!Ended() && text_[pos_] != kCr && text_[pos_] != kLf) ++pos_;
     if (Ended()) return;
+    const bool cr = text_[pos_] == kCr;
     ++pos_;
-    if (!Ended() && text_[pos_] == kLf) ++pos_;
+    if (cr && !Ended() && text_[pos_] == kLf) ++pos_;
   }
 
  private:

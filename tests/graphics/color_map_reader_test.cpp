@@ -50,8 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "1 2 3\r\n7 8\x1A"
                    "9 9 9\r\n",
                    {{1, 2, 3}, {7, 8, 0}}},
-        // Only a CR ends a line: a lone LF is a blank inside the line.
-        ReaderCase{"LF only is no line end", "1 2 3\n4 5 6\r\n7 8 9\r\n", {{1, 2, 3}, {7, 8, 9}}},
+        // A lone LF ends a line too, so maps written on Linux read line by line.
+        ReaderCase{
+            "LF only ends a line", "1 2 3\n4 5 6\r\n7 8 9\r\n", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+        ReaderCase{"LF only, rest of line skipped", "1 2 3 4\n5 6 7\n", {{1, 2, 3}, {5, 6, 7}}},
         ReaderCase{"CR without LF", "1 2 3\r4 5 6\r", {{1, 2, 3}, {4, 5, 6}}},
         ReaderCase{"control codes are blanks",
                    std::string("\0"
