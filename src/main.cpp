@@ -28,6 +28,48 @@
 namespace veldan {
 namespace {
 
+constexpr std::string_view kUsage =
+    "usage: veldan [--help | --version]\n"
+    "\n"
+    "Makes hidden images: single-image random-dot stereograms in which a viewer who\n"
+    "looks through the screen sees a shape in depth. A BMP depth map and a BMP pattern\n"
+    "go in, the picture is drawn in 256-colour graphics and written as an 8-bit BMP.\n"
+    "Everything is chosen on an 80x25 text menu with single keys.\n"
+    "\n"
+    "Files in the current folder (DOS 8.3 names, either letter case):\n"
+    "  SVGA256.BGI  the graphics driver file, required (veldan-init DIR makes it)\n"
+    "  TORUS.BMP    depth map, PT1.BMP pattern, VEL1.MAP colour map: chosen at start\n"
+    "               when present\n"
+    "  HIDDEN.BMP   the hidden image written (output name NUL: draw, store nothing)\n"
+    "\n"
+    "Main menu keys:\n"
+    "  H            make the hidden image of the input with the pattern (or G, O)\n"
+    "  C            change a file name\n"
+    "  D            display a file on the screen\n"
+    "  I            information about a file\n"
+    "  G            generate standard files: depth map, pattern, colour map\n"
+    "  Z R          Z-scale multiplier (depth), repeat scale\n"
+    "  S T          symmetry, type of hide\n"
+    "  Q, Esc, ^C   quit\n"
+    "  Commands on files then ask: I input, P pattern, O output, C colour map.\n"
+    "  Esc stops a drawing that is under way.\n"
+    "\n"
+    "Palette keys, after each picture (at the beep):\n"
+    "  0..8         a randomised palette, degree 2 to the power of the digit\n"
+    "  M            the colour map's palette\n"
+    "  O            the original file's palette\n"
+    "  any other    leave; the file written gets the palette chosen last\n"
+    "\n"
+    "Environment:\n"
+    "  VELDAN_DISPLAY=window|terminal|headless  how the program is shown\n"
+    "  VELDAN_SEED=N         seed the random generator with N, so a run repeats\n"
+    "  VELDAN_COLORS=1       headless: add the colours of each text frame\n"
+    "  VELDAN_SNAPSHOTS=DIR  headless: save graphics frames as DIR/0001.png, ...\n"
+    "  VELDAN_FREE_BYTES=N   report N bytes of free disk space (for tests)\n"
+    "\n"
+    "Ctrl-Break (Ctrl-\\ in a terminal) ends the program at once with exit code 255.\n"
+    "See veldan(6) and veldan-init(6).\n";
+
 std::optional<std::string> Env(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
@@ -106,9 +148,18 @@ int Run() {
 }  // namespace veldan
 
 int main(int argc, char** argv) {
-  (void)argv;
+  // The program itself takes no arguments; only these two questions about it are answered.
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << veldan::kUsage;
+    return 0;
+  }
+  if (argc == 2 &&
+      (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
+    std::cout << "veldan " VELDAN_VERSION "\n";
+    return 0;
+  }
   if (argc > 1) {
-    std::cerr << "usage: veldan (no arguments)\n";
+    std::cerr << "veldan: unexpected argument '" << argv[1] << "'\n" << veldan::kUsage;
     return 2;
   }
   return veldan::Run();

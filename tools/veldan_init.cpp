@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: veldan-init [--force] DIR\n"
+    "       veldan-init --help | --version\n"
     "Writes the start files of veldan (SVGA256.BGI and the sample files) into DIR,\n"
     "making DIR if needed. Files already there are kept unless --force is given.\n";
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version" || arg == "-V") {
+      std::cout << "veldan-init " VELDAN_VERSION "\n";
       return 0;
     }
     if (arg == "--force" || arg == "-f") {
