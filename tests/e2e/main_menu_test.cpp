@@ -1,6 +1,7 @@
 // The main menu as a user sees it: its rows and colours, and what each key does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,44 @@ INSTANTIATE_TEST_SUITE_P(Table, OutputGuardE2eTest,
                                          GuardCase{"dO", "Display File On-Screen:"},
                                          GuardCase{"io", "Information about File:"},
                                          GuardCase{"Io", "Information about File:"}));
+
+// With the start files: a hidden-image run takes Enter at the mode menu and Esc
+// in the palette loop.
+class CommandE2eTest : public testing::Test {
+ protected:
+  void SetUp() override { InitFolder(dir_.path()); }
+  TempDir dir_;
+};
+
+TEST_F(CommandE2eTest, GThenOMakesTheSameHiddenImageAsH) {
+  RunResult byH = RunVeldan(dir_.path(), "xh\n{Esc}q");
+  ASSERT_EQ(byH.exitLine, 0) << byH.stdoutText;
+  std::string fromH = ReadFile(dir_ / "HIDDEN.BMP");
+  std::filesystem::remove(dir_ / "HIDDEN.BMP");
+  RunResult byG = RunVeldan(dir_.path(), "xgo\n{Esc}q");
+  ASSERT_EQ(byG.exitLine, 0) << byG.stdoutText;
+  EXPECT_NE(byG.FindText("Generate Standard Files:"), nullptr);
+  EXPECT_GT(fromH.size(), 1078u);
+  EXPECT_EQ(ReadFile(dir_ / "HIDDEN.BMP"), fromH);
+}
+
+TEST_F(CommandE2eTest, AfterARunDisplayOfTheOutputGoesAhead) {
+  RunResult run = RunVeldan(dir_.path(), "xh\n{Esc}do\n{Esc}q");
+  EXPECT_EQ(run.FindText("Hidden Output File Has Not Been Created Yet!!"), nullptr);
+  int graphicsFrames = 0;
+  for (const Frame& frame : run.frames) graphicsFrames += frame.kind == "graphics";
+  EXPECT_GE(graphicsFrames, 2) << run.stdoutText;
+  EXPECT_EQ(run.exitLine, 0);
+}
+
+TEST_F(CommandE2eTest, AfterARunTheOutputCommandsFollowTheNameAsItIsNow) {
+  // The run has ended once, so information on the output is no longer guarded,
+  // even though the name now given has no file: that is a runtime error 2.
+  RunResult run = RunVeldan(dir_.path(), "xh\n{Esc}coOTHER.BMP\nio");
+  EXPECT_EQ(run.FindText("Hidden Output File Has Not Been Created Yet!!"), nullptr);
+  EXPECT_EQ(run.exitLine, 2) << run.stdoutText;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "OTHER.BMP"));
+}
 
 }  // namespace
 }  // namespace veldan::test
