@@ -217,6 +217,8 @@ TEST_F(DisplayE2eTest, HostileFilesNeverCrashOrHang) {
       const char* what = run == &shown ? " (display)" : " (information)";
       EXPECT_EQ(run->termSignal, 0) << file.name << what;
       EXPECT_EQ(run->exitLine, run->exitStatus) << file.name << what;
+      EXPECT_EQ(run->stderrText.find("Sanitizer"), std::string::npos)
+          << file.name << what << run->stderrText;
       // It ends by itself or carries on; where it ends with an error it says why.
       if (run->exitStatus != 0) {
         EXPECT_FALSE(run->stderrText.empty()) << file.name << what;
