@@ -92,6 +92,7 @@ void DrawTestPattern(GraphicsDevice& graphics) {
 }
 
 void DrawMessage(GraphicsDevice& graphics, std::string_view text) {
+  graphics.SetTextJustify(1, 1);
   graphics.SetColor(10);
   graphics.SetTextStyle(0, 0, graphics.GetMaxX() / 64);
   graphics.OutTextXY(graphics.GetMaxX() / 2, graphics.GetMaxY() / 2, text);

@@ -14,7 +14,7 @@ void DrawPyramid(GraphicsDevice& graphics);
 void DrawWaves(GraphicsDevice& graphics);
 void DrawColumns(GraphicsDevice& graphics, Random& random);
 void DrawTestPattern(GraphicsDevice& graphics);
-// The message at depth 10, centred, in characters maxX div 64 times the 8x8 font.
+// The message at depth 10, centred on the screen, in the 8x8 font at size maxX div 64.
 void DrawMessage(GraphicsDevice& graphics, std::string_view text);
 
 }  // namespace veldan
