@@ -1,0 +1,39 @@
+// A whole BMP file as the display reads it: headers, colour table, then rows of
+// any bit count and compression until the file or the picture ends.
+#include <algorithm>
+#include <memory>
+
+#include "bmp/bmp_reading.h"
+#include "bmp/row_reader.h"
+#include "fuzz_input.h"
+#include "platform/program_exit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace veldan;
+  fuzz::MemoryFile memory({data, size});
+  // Heap blocks of their own, so that a write past either shows at once.
+  auto row = std::make_unique<RowBuffer>();
+  auto palette = std::make_unique<Palette>();
+  RlePair pair;
+  try {
+    ByteFile file = ByteFile::OpenRead(memory.Name());
+    const BmpHeaders headers = ReadBmpHeaders(file);
+    const BmpInfoHeader& info = headers.info;
+    ReadColorTable(file, ColorTableEntries(info.biBitCount), *palette);
+    file.Seek(headers.file.bfOffBits);
+    // Heights are 16-bit to the readers; a few hundred rows reach every path.
+    const int rows = std::min<int>(static_cast<std::int16_t>(info.biHeight), 300);
+    const bool uncompressed = static_cast<std::int16_t>(info.biCompression) == 0;
+    const std::int64_t rowBytes =
+        RowBytes(static_cast<std::int16_t>(info.biWidth), info.biBitCount);
+    for (int y = 0; y < rows && !file.Eof(); ++y) {
+      const std::int64_t before = file.Position();
+      ReadBmpRow(file, info, *row, pair);
+      // An uncompressed row takes exactly its stored length, however wide it is.
+      if (uncompressed && file.Position() - before != rowBytes) __builtin_trap();
+    }
+  } catch (const ProgramExit&) {
+    // Runtime errors and refusals are the program's orderly ends.
+  }
+  return 0;
+}
