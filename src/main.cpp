@@ -32,9 +32,9 @@ constexpr std::string_view kUsage =
     "usage: veldan [--help | --version]\n"
     "\n"
     "Makes hidden images: single-image random-dot stereograms in which a viewer who\n"
-    "looks through the screen sees a shape in depth. A BMP depth map and a BMP pattern\n"
-    "go in, the picture is drawn in 256-colour graphics and written as an 8-bit BMP.\n"
-    "Everything is chosen on an 80x25 text menu with single keys.\n"
+    "looks through the screen sees a shape in depth. A BMP depth map and a BMP\n"
+    "pattern go in; the picture is drawn in 256-colour graphics and written as an\n"
+    "8-bit BMP. Everything is chosen on an 80x25 text menu with single keys.\n"
     "\n"
     "Files in the current folder (DOS 8.3 names, either letter case):\n"
     "  SVGA256.BGI  the graphics driver file, required (veldan-init DIR makes it)\n"
@@ -159,7 +159,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1) {
-    std::cerr << "veldan: unexpected argument '" << argv[1] << "'\n" << veldan::kUsage;
+    // Name the argument that cannot stand: the first, or the one after a lone option.
+    std::cerr << "veldan: unexpected argument '" << argv[argc == 2 ? 1 : 2] << "'\n"
+              << veldan::kUsage;
     return 2;
   }
   return veldan::Run();
