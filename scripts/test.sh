@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds veldan with warnings as errors and runs every test.
+# Builds veldan with warnings as errors and runs every test; then runs every test
+# again in the sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer)
+# and each fuzz target for a bounded time.
+#   VELDAN_FUZZ_SECONDS=N   seconds per fuzz target (60 unless given; 0 skips fuzzing)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -8,3 +11,23 @@ jobs=$(nproc)
 cmake -S "$top" -B "$top/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDAN_WERROR=ON
 cmake --build "$top/build-test" -j "$jobs"
 ctest --test-dir "$top/build-test" --output-on-failure -j "$jobs"
+
+# The same tests under the sanitizers. Any report ends the process that makes it,
+# so a fault fails its test. The SDL and X libraries of the window under Xvfb keep
+# a few allocations to the end of the process: leak checks are left out there only.
+cd "$top"
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+sanitizers=(
+  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+)
+env "${sanitizers[@]}" ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" \
+  -E WindowDisplayE2eTest
+env "${sanitizers[@]/detect_leaks=1/detect_leaks=0}" \
+  ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" -R WindowDisplayE2eTest
+
+fuzz_seconds=${VELDAN_FUZZ_SECONDS:-60}
+if [[ "$fuzz_seconds" -gt 0 ]]; then
+  "$top/scripts/fuzz.sh" "$fuzz_seconds"
+fi
