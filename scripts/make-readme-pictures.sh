@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Makes the README's pictures from headless runs of the real program, so that they
+# always show what the program shows today:
+#   docs/menu.txt, docs/video-modes.txt        text screens (also copied into README.md)
+#   docs/torus-depth.png, docs/torus-hidden.png, docs/palette-grid.png
+#
+#   scripts/make-readme-pictures.sh [BUILD_DIR]    (default: build; built when needed)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m -- "${1:-$top/build}")
+docs=$top/docs
+
+if [[ ! -x "$build/veldan" || ! -x "$build/veldan-init" ]]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" --target veldan veldan-init >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/veldan-init" "$work/folder" >/dev/null
+mkdir -p "$docs"
+
+# run NAME KEYS: runs the program in the start folder with KEYS as its key script; the
+# transcript goes to $work/NAME.out and the graphics frames to $work/NAME/. A fixed seed
+# and free-space figure make every run, and so every picture, the same each time.
+run() {
+  local name=$1 keys=$2
+  mkdir -p "$work/$name"
+  (cd "$work/folder" &&
+    printf '%s' "$keys" |
+    VELDAN_DISPLAY=headless VELDAN_SEED=1 VELDAN_FREE_BYTES=104857600 \
+      VELDAN_SNAPSHOTS="$work/$name" "$build/veldan" >"$work/$name.out")
+  if ! grep -qx -- '--- exit 0' "$work/$name.out"; then
+    echo "make-readme-pictures: the run '$keys' did not end normally" >&2
+    exit 1
+  fi
+}
+
+# text_frame NAME NEEDLE: the 25 rows of the first text frame of run NAME that has a row
+# beginning with NEEDLE.
+text_frame() {
+  awk -v needle="$2" '
+    function finish() { if (hit) { for (i = 1; i <= n; i++) print frame[i]; found = 1; exit } }
+    rows > 0 { frame[++n] = $0; if (index($0, needle) == 1) hit = 1; if (--rows == 0) finish(); next }
+    $0 == "--- text" { rows = 25; n = 0; hit = 0 }
+    END { exit !found }
+  ' "$work/$1.out" || { echo "make-readme-pictures: no text frame with '$2' in run $1" >&2; exit 1; }
+}
+
+# last_snapshot NAME TARGET: the last graphics frame of run NAME, saved as TARGET.
+last_snapshot() {
+  local last
+  last=$(find "$work/$1" -name '*.png' | sort | tail -n 1)
+  [[ -n "$last" ]] || { echo "make-readme-pictures: run $1 showed no graphics" >&2; exit 1; }
+  cp "$last" "$2"
+}
+
+# Past the title screen, the menu; quit.
+run menu ' q'
+text_frame menu 'FILE OPTIONS' >"$docs/menu.txt"
+
+# H: the hidden image of the torus with the pattern, in mode 2 (640x480); O colours it
+# with the pattern's own palette; x leaves the palette keys; q quits.
+run torus ' H2Oxq'
+text_frame torus 'Select Video Mode:' >"$docs/video-modes.txt"
+last_snapshot torus "$docs/torus-hidden.png"
+
+# D then I: the depth map itself, in its own grey palette (O).
+run depth ' DI2Oxq'
+last_snapshot depth "$docs/torus-depth.png"
+
+# D then C: the colour map as a 16 x 16 grid in mode 2; any key closes it.
+run grid ' DC2 q'
+last_snapshot grid "$docs/palette-grid.png"
+
+# Copies a text picture into README.md between its marker lines
+# <!-- picture: NAME --> and <!-- /picture -->, dropping the screen's empty bottom rows.
+fill_marker() {
+  local name=$1 file=$2
+  grep -qx "<!-- picture: $name -->" "$top/README.md" || return 0
+  grep -qx "<!-- /picture -->" "$top/README.md" ||
+    { echo "make-readme-pictures: README.md has no <!-- /picture --> line" >&2; exit 1; }
+  awk -v name="$name" -v file="$file" '
+    $0 == "<!-- picture: " name " -->" {
+      print; print "```text"
+      n = 0; while ((getline line < file) > 0) rows[++n] = line
+      while (n > 0 && rows[n] == "") n--
+      for (i = 1; i <= n; i++) print rows[i]
+      print "```"; skip = 1; next
+    }
+    skip && $0 == "<!-- /picture -->" { skip = 0 }
+    !skip { print }
+  ' "$top/README.md" >"$work/README.md"
+  cp "$work/README.md" "$top/README.md"
+}
+fill_marker menu "$docs/menu.txt"
+fill_marker video-modes "$docs/video-modes.txt"
+
+echo "made: docs/menu.txt docs/video-modes.txt docs/torus-depth.png docs/torus-hidden.png docs/palette-grid.png"
