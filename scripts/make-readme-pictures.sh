@@ -4,19 +4,32 @@
 #   docs/menu.txt, docs/video-modes.txt        text screens (also copied into README.md)
 #   docs/torus-depth.png, docs/torus-hidden.png, docs/palette-grid.png
 #
-#   scripts/make-readme-pictures.sh [BUILD_DIR]    (default: build; built when needed)
+#   scripts/make-readme-pictures.sh [BUILD_DIR]           (default: build; built when needed)
+#   scripts/make-readme-pictures.sh --check BUILD_DIR     changes nothing, builds nothing:
+#                                  exit 1 and name the pictures that are not current
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m -- "${1:-$top/build}")
-docs=$top/docs
-
-if [[ ! -x "$build/veldan" || ! -x "$build/veldan-init" ]]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+check=0
+if [[ "${1:-}" == "--check" ]]; then
+  check=1
+  shift
 fi
-cmake --build "$build" --target veldan veldan-init >/dev/null
+build=$(realpath -m -- "${1:-$top/build}")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+if ((check)); then
+  docs=$work/docs
+  readme=$work/README.check.md
+  cp "$top/README.md" "$readme"
+else
+  docs=$top/docs
+  readme=$top/README.md
+  if [[ ! -x "$build/veldan" || ! -x "$build/veldan-init" ]]; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$build" --target veldan veldan-init >/dev/null
+fi
 "$build/veldan-init" "$work/folder" >/dev/null
 mkdir -p "$docs"
 
@@ -73,12 +86,12 @@ last_snapshot depth "$docs/torus-depth.png"
 run grid ' DC2 q'
 last_snapshot grid "$docs/palette-grid.png"
 
-# Copies a text picture into README.md between its marker lines
+# Copies a text picture into the README between its marker lines
 # <!-- picture: NAME --> and <!-- /picture -->, dropping the screen's empty bottom rows.
 fill_marker() {
   local name=$1 file=$2
-  grep -qx "<!-- picture: $name -->" "$top/README.md" || return 0
-  grep -qx "<!-- /picture -->" "$top/README.md" ||
+  grep -qx "<!-- picture: $name -->" "$readme" || return 0
+  grep -qx "<!-- /picture -->" "$readme" ||
     { echo "make-readme-pictures: README.md has no <!-- /picture --> line" >&2; exit 1; }
   awk -v name="$name" -v file="$file" '
     $0 == "<!-- picture: " name " -->" {
@@ -90,10 +103,24 @@ fill_marker() {
     }
     skip && $0 == "<!-- /picture -->" { skip = 0 }
     !skip { print }
-  ' "$top/README.md" >"$work/README.md"
-  cp "$work/README.md" "$top/README.md"
+  ' "$readme" >"$work/README.filled.md"
+  cp "$work/README.filled.md" "$readme"
 }
 fill_marker menu "$docs/menu.txt"
 fill_marker video-modes "$docs/video-modes.txt"
 
-echo "made: docs/menu.txt docs/video-modes.txt docs/torus-depth.png docs/torus-hidden.png docs/palette-grid.png"
+pictures=(menu.txt video-modes.txt torus-depth.png torus-hidden.png palette-grid.png)
+if ((check)); then
+  stale=()
+  for picture in "${pictures[@]}"; do
+    cmp -s "$docs/$picture" "$top/docs/$picture" || stale+=("docs/$picture")
+  done
+  cmp -s "$readme" "$top/README.md" || stale+=("the text pictures in README.md")
+  if ((${#stale[@]})); then
+    echo "not current: ${stale[*]}; run scripts/make-readme-pictures.sh" >&2
+    exit 1
+  fi
+  echo "the README's pictures are current"
+else
+  echo "made: ${pictures[*]/#/docs/}"
+fi

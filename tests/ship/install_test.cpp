@@ -1,9 +1,5 @@
 // The installed program as someone who finds it meets it: installed into a fresh prefix,
 // asked for help and its version, read as manual pages, started from the desktop entry.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,64 +10,13 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "ship/ship_run.h"
 #include "support/veldan_run.h"
-
-extern char** environ;
 
 namespace veldan::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Output {
-  std::string out;
-  std::string err;
-  int status = -1;  // exit status, -1 when the program did not exit normally
-};
-
-// Runs `argv` with exactly `env` as its environment, `input` on stdin, in `dir`.
-Output RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                  const std::string& input = "", const fs::path& dir = fs::current_path()) {
-  TempDir io;
-  WriteFile(io / "in", input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string in = (io / "in").string(), out = (io / "out").string(),
-                    err = (io / "err").string();
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  // posix_spawn has no portable chdir action, so the program is started through env -C.
-  std::vector<std::string> full = {"/usr/bin/env", "-C", dir.string()};
-  full.insert(full.end(), argv.begin(), argv.end());
-  std::vector<char*> args, vars;
-  for (const std::string& a : full) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-  vars.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), vars.data());
-  posix_spawn_file_actions_destroy(&actions);
-  Output result;
-  if (spawned != 0) {
-    result.err = "cannot start " + argv.at(0);
-    return result;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  result.out = ReadFile(io / "out");
-  result.err = ReadFile(io / "err");
-  return result;
-}
-
-// A plain environment without a display, so nothing opens a window by default.
-std::vector<std::string> PlainEnv(std::vector<std::string> extra = {}) {
-  extra.push_back("PATH=/usr/bin:/bin");
-  extra.push_back("LC_ALL=C.UTF-8");
-  if (const char* home = std::getenv("HOME")) extra.push_back(std::string("HOME=") + home);
-  return extra;
-}
 
 bool HasProgram(const std::string& name) {
   return RunProgram({"/bin/sh", "-c", "command -v " + name}, PlainEnv()).status == 0;
