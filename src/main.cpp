@@ -13,17 +13,12 @@
 #include "graphics/graphics_device.h"
 #include "platform/break_signal.h"
 #include "platform/headless/headless_presenter.h"
+#include "platform/presenter_module.h"
 #include "platform/program_exit.h"
 #include "shell/console.h"
 #include "shell/dos_services.h"
 #include "shell/program.h"
 #include "shell/run_program.h"
-#if VELDAN_HAVE_TERMINAL
-#include "platform/terminal/terminal_presenter.h"
-#endif
-#if VELDAN_HAVE_WINDOW
-#include "platform/window/window_presenter.h"
-#endif
 
 namespace veldan {
 namespace {
@@ -96,11 +91,12 @@ std::string DefaultDisplay() {
 }
 
 std::unique_ptr<Presenter> MakePresenter(VirtualPc& pc, const std::string& display) {
+  // Loaded only now: a headless run never loads SDL, curses or chafa.
 #if VELDAN_HAVE_TERMINAL
-  if (display == "terminal") return MakeTerminalPresenter(pc);
+  if (display == "terminal") return LoadPresenterModule("terminal", pc);
 #endif
 #if VELDAN_HAVE_WINDOW
-  if (display == "window") return MakeWindowPresenter(pc);
+  if (display == "window") return LoadPresenterModule("window", pc);
 #endif
   if (display != "headless") {
     throw ProgramExit{2, "VELDAN_DISPLAY must be window, terminal or headless, not " + display};
