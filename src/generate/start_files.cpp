@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "bmp/bmp_headers.h"
 #include "generate/rle8_encoder.h"
