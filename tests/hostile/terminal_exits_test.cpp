@@ -1,0 +1,178 @@
+// The ways of ending that the terminal presenter's own tests leave out, each in an
+// 80x25 tmux session: a runtime error, the refusal of an unknown compression, and
+// SIGTERM and SIGHUP (taken as Ctrl-Break). After each the shell's terminal must be
+// back as it was: echo, line editing and signals on, the program's screen gone, and
+// the reason for an end with a message readable below it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/veldan_run.h"
+
+namespace veldan::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a command; its standard output and error together.
+std::string Command(std::vector<std::string> args, int* status = nullptr) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int result = 0;
+  waitpid(pid, &result, 0);
+  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return out;
+}
+
+class TerminalExitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int status = -1;
+    Command({"tmux", "-V"}, &status);
+    if (status != 0) GTEST_SKIP() << "tmux is not installed";
+    InitFolder(dir_.path());
+  }
+  void TearDown() override {
+    if (started_) Tmux({"kill-server"});
+  }
+
+  // Starts the program in the terminal presenter; the shell around it reports its
+  // exit code and the terminal modes once it has ended.
+  void Start() {
+    WriteFile(dir_ / "run.sh",
+              "cd '" + dir_.path().string() +
+                  "'\n"
+                  "sh -c 'echo $$ > veldan.pid; exec env VELDAN_DISPLAY=terminal VELDAN_SEED=1 "
+                  "VELDAN_FREE_BYTES=104857600 \"$0\"' '" VELDAN_BINARY
+                  "'\n"
+                  "echo \"EXIT=$?\"\n"
+                  "echo \"MODES: $(stty -a | tr ' ;' '\\n\\n' | "
+                  "grep -x -E -- '-?(echo|icanon|isig)' | tr '\\n' ' ')\"\n"
+                  "echo DONE\n"
+                  "exec sleep 600\n");
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
+          "env TERM=tmux-256color LANG=C.UTF-8 sh '" + (dir_ / "run.sh").string() + "'"});
+    started_ = true;
+    ASSERT_NE(WaitFor("VELDAN").find("VELDAN"), std::string::npos);
+  }
+  std::string Tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {"tmux", "-L", socket_});
+    return Command(args);
+  }
+  void Keys(const std::string& keys) {
+    Tmux({"send-keys", "-t", "main", keys});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  std::string WaitFor(const std::string& needle) {
+    std::string screen;
+    for (int i = 0; i < 150; ++i) {
+      screen = Tmux({"capture-pane", "-p", "-t", "main"});
+      if (screen.find(needle) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return screen;
+  }
+  void Signal(int sig) {
+    const pid_t pid = std::stoi(ReadFile(dir_ / "veldan.pid"));
+    ASSERT_EQ(kill(pid, sig), 0);
+  }
+  // The end as the shell sees it: the exit code, `why` below the program's screen
+  // (a break shows its "^C" on the program's screen only), and the terminal modes
+  // the shell started with.
+  void ExpectSaneEnd(int exitCode, const std::string& why) {
+    const std::string screen = WaitFor("DONE");
+    ASSERT_NE(screen.find("DONE"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("EXIT=" + std::to_string(exitCode)), std::string::npos) << screen;
+    if (!why.empty()) {
+      EXPECT_NE(screen.find(why), std::string::npos) << screen;
+      EXPECT_LT(screen.find(why), screen.find("EXIT=")) << screen;
+    }
+    const std::size_t at = screen.find("MODES:");
+    ASSERT_NE(at, std::string::npos) << screen;
+    std::istringstream line(screen.substr(at + 6, screen.find('\n', at) - at - 6));
+    const std::set<std::string> modes{std::istream_iterator<std::string>(line), {}};
+    EXPECT_EQ(modes, (std::set<std::string>{"echo", "icanon", "isig"})) << screen;
+    EXPECT_EQ(screen.find("CURRENT SETTINGS"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Sanitizer"), std::string::npos) << screen;
+  }
+
+  TempDir dir_;
+  std::string socket_ = "veldan-exits-" + std::to_string(getpid());
+  bool started_ = false;
+};
+
+TEST_F(TerminalExitTest, RuntimeErrorDuringTheHiddenImage) {
+  fs::remove(dir_ / "HIDDEN.BMP");
+  fs::create_symlink("/dev/full", dir_ / "HIDDEN.BMP");
+  Start();
+  Keys("Space");
+  WaitFor("CURRENT SETTINGS");
+  Keys("h");
+  WaitFor("Select Video Mode");
+  Keys("0");
+  ExpectSaneEnd(101, "Runtime error 101");
+}
+
+TEST_F(TerminalExitTest, UnknownCompressionIsRefusedWithItsMessage) {
+  std::string torus = ReadFile(dir_ / "TORUS.BMP");
+  torus[30] = 2;  // biCompression: RLE4
+  WriteFile(dir_ / "TORUS.BMP", torus);
+  Start();
+  Keys("Space");
+  WaitFor("CURRENT SETTINGS");
+  Keys("d");
+  Keys("i");
+  WaitFor("Select Video Mode");
+  Keys("0");
+  ExpectSaneEnd(1, "compression 2 is unknown");
+}
+
+TEST_F(TerminalExitTest, SigtermEndsAsCtrlBreak) {
+  Start();
+  Keys("Space");
+  WaitFor("CURRENT SETTINGS");
+  Signal(SIGTERM);
+  ExpectSaneEnd(255, "");
+}
+
+TEST_F(TerminalExitTest, SighupEndsAsCtrlBreak) {
+  Start();
+  Keys("Space");
+  WaitFor("CURRENT SETTINGS");
+  Keys("c");  // in the middle of a menu, waiting for a key
+  WaitFor("Select a file");
+  Signal(SIGHUP);
+  ExpectSaneEnd(255, "");
+}
+
+}  // namespace
+}  // namespace veldan::test
