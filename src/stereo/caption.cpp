@@ -26,6 +26,11 @@ int CaptionSize(int videoMode) {
   }
 }
 
+// Placed by the picture's height, not the screen's; a half goes to the even row.
+int CaptionTop(const Program& program) {
+  return static_cast<int>(std::nearbyint(program.inputHeaders.info.biHeight * 0.91));
+}
+
 }  // namespace
 
 void DrawCaption(Program& program) {
@@ -33,9 +38,13 @@ void DrawCaption(Program& program) {
   graphics.SetColor(kCaptionColor);
   const int size = CaptionSize(program.state.videoMode);
   if (size > 0) graphics.SetTextStyle(0, 0, size);
-  // Placed by the picture's height, not the screen's; a half goes to the even row.
-  const double top = std::nearbyint(program.inputHeaders.info.biHeight * 0.91);
-  graphics.OutTextXY(0, static_cast<int>(top), kCaption);
+  graphics.OutTextXY(0, CaptionTop(program), kCaption);
+}
+
+CaptionRows CaptionRowsOf(const Program& program) {
+  const int top = CaptionTop(program);
+  const int height = program.graphics.TextHeight(kCaption);
+  return CaptionRows{top - height, top + height};
 }
 
 }  // namespace veldan

@@ -168,6 +168,11 @@ void RenderHiddenImage(Program& program, std::string inputName, std::string patt
   const int width = work.width;
   const std::span<std::uint8_t> row(program.rowBuffer.data(), static_cast<std::size_t>(width));
   const double bottomFifth = 0.8 * headers.info.biHeight;
+  // The caption is drawn over the first row of the bottom fifth, and after that only
+  // where a plotted row or progress mark may have covered it: drawing it over rows
+  // that already show it changes nothing, so screen and file are as if it were drawn
+  // after every row of the bottom fifth.
+  std::optional<CaptionRows> captionRows;
   auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(headers.info.biHeight) - 1);
   while (y >= 0 && !state.abortRequested) {
     if (pattern.Eof()) pattern.Seek(program.patternHeaders.file.bfOffBits);
@@ -183,7 +188,10 @@ void RenderHiddenImage(Program& program, std::string inputName, std::string patt
     graphics.PutRow(y, row);
 
     if (y > bottomFifth) {
-      DrawCaption(program);
+      if (!captionRows || captionRows->Holds(y) || captionRows->Holds(0)) {
+        DrawCaption(program);
+        if (!captionRows) captionRows = CaptionRowsOf(program);
+      }
       // Only what the screen holds is read back; pixels beyond it keep their
       // computed colours rather than turning into zeros.
       if (y <= graphics.GetMaxY()) {
