@@ -8,20 +8,10 @@
 
 #include "graphics/graphics_device.h"
 #include "graphics/start_palette.h"
-#include "platform/presenter.h"
+#include "platform/null_presenter.h"
 
 namespace veldan {
 namespace {
-
-class NullPresenter : public Presenter {
- public:
-  KeyInput WaitKey() override { return KeyInput::Break(); }
-  bool KeyWaiting() override { return false; }
-  void Tone(int) override {}
-  void Silence() override {}
-  void Wait(int) override {}
-  void Finish(int) override {}
-};
 
 struct LargestScreen {
   LargestScreen() {

@@ -15,23 +15,12 @@
 #include "graphics/graphics_device.h"
 #include "graphics/palette.h"
 #include "graphics/start_palette.h"
-#include "platform/presenter.h"
+#include "platform/null_presenter.h"
 #include "platform/virtual_pc.h"
 #include "shell/random.h"
 
 namespace veldan {
 namespace {
-
-// The start files are drawn off screen: nothing is shown and no key is read.
-class NoPresenter : public Presenter {
- public:
-  KeyInput WaitKey() override { return KeyInput::Break(); }
-  bool KeyWaiting() override { return false; }
-  void Tone(int) override {}
-  void Silence() override {}
-  void Wait(int) override {}
-  void Finish(int) override {}
-};
 
 void Append(std::string& out, std::span<const std::uint8_t> bytes) {
   out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -90,7 +79,7 @@ class TileNoise {
 
 std::vector<std::uint8_t> TorusDepthMap() {
   VirtualPc pc;
-  NoPresenter presenter;
+  NullPresenter presenter;
   GraphicsDevice graphics(pc, presenter);
   pc.framebuffer.SetMode(kTorusWidth, kTorusHeight, StartPalette());
   // The state the shape menu leaves: thick outlines.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "bmp/bmp_headers.h"
+#include "bmp/bmp_writing.h"
 #include "bmp/byte_file.h"
 #include "bmp/display_bmp.h"
 #include "bmp/row_reader.h"
@@ -97,29 +98,6 @@ bool RefuseRun(Program& program, const std::string& inputName, const std::string
   return false;
 }
 
-// One row of the output: `width` bytes of the row, then zeros up to `rowBytes`.
-void WriteRow(ByteFile& output, const RowBuffer& row, int width, std::int64_t rowBytes) {
-  static constexpr std::array<std::uint8_t, 64> kZeros{};
-  const auto kept = std::min<std::int64_t>(width, rowBytes);
-  output.Write(std::span<const std::uint8_t>(row.data(), static_cast<std::size_t>(kept)));
-  for (std::int64_t left = rowBytes - kept; left > 0;) {
-    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, kZeros.size()));
-    output.Write(std::span<const std::uint8_t>(kZeros.data(), n));
-    left -= static_cast<std::int64_t>(n);
-  }
-}
-
-void WritePalette(ByteFile& output, const Palette& palette, std::size_t entries) {
-  std::array<std::uint8_t, 256 * kPaletteEntryBytes> bytes{};
-  for (std::size_t i = 0; i < entries; ++i) {
-    bytes[i * 4 + 0] = palette[i].blue;
-    bytes[i * 4 + 1] = palette[i].green;
-    bytes[i * 4 + 2] = palette[i].red;
-    bytes[i * 4 + 3] = palette[i].reserved;
-  }
-  output.Write(std::span<const std::uint8_t>(bytes.data(), entries * kPaletteEntryBytes));
-}
-
 }  // namespace
 
 void RenderHiddenImage(Program& program, std::string inputName, std::string patternName,
@@ -199,7 +177,11 @@ void RenderHiddenImage(Program& program, std::string inputName, std::string patt
         graphics.GetRow(y, row.first(static_cast<std::size_t>(std::max(visible, 0))));
       }
     }
-    WriteRow(output, program.rowBuffer, width, rowBytes);
+    WriteBmpRow(output,
+                std::span<const std::uint8_t>(program.rowBuffer)
+                    .first(static_cast<std::size_t>(
+                        std::clamp(width, 0, static_cast<int>(kRowBufferSize)))),
+                rowBytes);
     --y;
     PollAbortKey(program);
   }
@@ -216,8 +198,8 @@ void RenderHiddenImage(Program& program, std::string inputName, std::string patt
       std::max<std::int64_t>(0, (std::int64_t{headers.file.bfOffBits} - kColorTableOffset) /
                                     static_cast<std::int64_t>(kPaletteEntryBytes));
   output.Seek(kColorTableOffset);
-  WritePalette(output, program.screenPalette,
-               std::min<std::size_t>(entries, static_cast<std::size_t>(room)));
+  WriteColorTable(output, program.screenPalette,
+                  std::min<std::size_t>(entries, static_cast<std::size_t>(room)));
   output.Close();
   graphics.CloseGraph();
   state.outputCreated = true;

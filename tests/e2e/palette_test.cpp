@@ -13,7 +13,7 @@
 #include "graphics/graphics_device.h"
 #include "platform/framebuffer.h"
 #include "platform/headless/png_snapshot.h"
-#include "platform/presenter.h"
+#include "platform/null_presenter.h"
 #include "platform/virtual_pc.h"
 #include "support/veldan_run.h"
 
@@ -81,22 +81,12 @@ int Shown(int component8) {
   return DisplayComponent(static_cast<std::uint8_t>(component8 / 4));
 }
 
-class NoKeys : public Presenter {
- public:
-  KeyInput WaitKey() override { return KeyInput::Break(); }
-  bool KeyWaiting() override { return false; }
-  void Tone(int) override {}
-  void Silence() override {}
-  void Wait(int) override {}
-  void Finish(int) override {}
-};
-
 // The grid as it must look: 16 x 16 cells, cell (i, j) in colour 16j + i, each
 // drawn with both corners and covering the edge of the one before; above mode 0
 // the index and the map's red, green and blue at the cell's top left.
 std::string ExpectedGridPng(int mode, const TempDir& dir) {
   VirtualPc pc;
-  NoKeys presenter;
+  NullPresenter presenter;
   GraphicsDevice device(pc, presenter);
   std::array<Rgb6, 256> palette{};
   for (int k = 0; k < 256; ++k) {

@@ -8,21 +8,15 @@
 
 #include "graphics/graphics_device.h"
 #include "graphics/start_palette.h"
-#include "platform/presenter.h"
+#include "platform/null_presenter.h"
 #include "platform/virtual_pc.h"
 
 namespace veldan::test {
 
 // Counts mode changes; has no keys.
-class QuietPresenter : public Presenter {
+class QuietPresenter : public NullPresenter {
  public:
-  KeyInput WaitKey() override { return KeyInput::Break(); }
-  bool KeyWaiting() override { return false; }
-  void Tone(int) override {}
-  void Silence() override {}
-  void Wait(int) override {}
   void ModeChanged() override { ++modeChanges; }
-  void Finish(int) override {}
   int modeChanges = 0;
 };
 
