@@ -276,7 +276,15 @@ void ComputeShifts(std::span<const std::uint8_t> depthRow, HiddenRowWork& work) 
   const int n = std::min(work.width, static_cast<int>(depthRow.size()));
   std::int16_t* shift = &work.Shift(0);
   const std::uint8_t* depth = depthRow.data();
-  for (int x = 0; x < n; ++x) shift[x] = work.shiftTable[depth[x]];
+  const std::int16_t* table = work.shiftTable.data();
+  // Four shifts go out in one store: the stores, not the table reads, limit this loop.
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const std::array<std::int16_t, 4> four{table[depth[x]], table[depth[x + 1]],
+                                           table[depth[x + 2]], table[depth[x + 3]]};
+    std::memcpy(shift + x, four.data(), sizeof four);
+  }
+  for (; x < n; ++x) shift[x] = table[depth[x]];
   // A depth row shorter than the picture: the missing depths are 0.
   for (int x = n; x < work.width; ++x) shift[x] = work.shiftTable[0];
 }
