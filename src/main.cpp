@@ -132,7 +132,11 @@ int Run() {
     code = exit.code;
     message = exit.message;
     graphics.CloseGraph();
-    if (!message.empty()) pc.text.Write(message + "\r\n");
+    if (!message.empty()) {
+      // On a line of its own, not glued to a prompt the cursor was waiting behind.
+      if (pc.text.CursorColumn() != 0) pc.text.NewLine();
+      pc.text.Write(message + "\r\n");
+    }
   }
   presenter->Finish(code);
   presenter.reset();
