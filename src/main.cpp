@@ -139,8 +139,10 @@ int Run() {
     }
   }
   presenter->Finish(code);
+  // The message goes to stderr too, unless stderr is the terminal that shows it already.
+  const bool shown = presenter->KeepsLastScreen() && isatty(STDERR_FILENO);
   presenter.reset();
-  if (!message.empty()) std::cerr << message << '\n';
+  if (!message.empty() && !shown) std::cerr << message << '\n';
   return code;
 }
 

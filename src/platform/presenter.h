@@ -28,6 +28,9 @@ class Presenter {
   // Called once when the program ends, with its exit code: the last frame is
   // shown and the terminal is given back in a sane state.
   virtual void Finish(int exitCode) = 0;
+  // True when the last text screen stays in view after Finish (the terminal leaves
+  // it on the shell's screen), so a closing message needs no second copy there.
+  virtual bool KeepsLastScreen() const { return false; }
 };
 
 }  // namespace veldan

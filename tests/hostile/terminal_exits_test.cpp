@@ -105,9 +105,8 @@ class TerminalExitTest : public ::testing::Test {
     const pid_t pid = std::stoi(ReadFile(dir_ / "veldan.pid"));
     ASSERT_EQ(kill(pid, sig), 0);
   }
-  // The end as the shell sees it: the exit code, `why` below the program's screen
-  // (a break shows its "^C" on the program's screen only), and the terminal modes
-  // the shell started with.
+  // The end as the shell sees it: the exit code, `why` on the program's last screen
+  // (left on the shell's screen), and the terminal modes the shell started with.
   void ExpectSaneEnd(int exitCode, const std::string& why) {
     const std::string screen = WaitFor("DONE");
     ASSERT_NE(screen.find("DONE"), std::string::npos) << screen;
@@ -121,7 +120,6 @@ class TerminalExitTest : public ::testing::Test {
     std::istringstream line(screen.substr(at + 6, screen.find('\n', at) - at - 6));
     const std::set<std::string> modes{std::istream_iterator<std::string>(line), {}};
     EXPECT_EQ(modes, (std::set<std::string>{"echo", "icanon", "isig"})) << screen;
-    EXPECT_EQ(screen.find("CURRENT SETTINGS"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Sanitizer"), std::string::npos) << screen;
   }
 
@@ -161,7 +159,7 @@ TEST_F(TerminalExitTest, SigtermEndsAsCtrlBreak) {
   Keys("Space");
   WaitFor("CURRENT SETTINGS");
   Signal(SIGTERM);
-  ExpectSaneEnd(255, "");
+  ExpectSaneEnd(255, "^C");
 }
 
 TEST_F(TerminalExitTest, SighupEndsAsCtrlBreak) {
@@ -171,7 +169,7 @@ TEST_F(TerminalExitTest, SighupEndsAsCtrlBreak) {
   Keys("c");  // in the middle of a menu, waiting for a key
   WaitFor("Select a file");
   Signal(SIGHUP);
-  ExpectSaneEnd(255, "");
+  ExpectSaneEnd(255, "^C");
 }
 
 }  // namespace

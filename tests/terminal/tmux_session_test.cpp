@@ -116,8 +116,9 @@ class TmuxTest : public ::testing::Test {
     session_->Keys("Space");
     return session_->WaitFor("CURRENT SETTINGS");
   }
-  // After the program: the exit line and the terminal modes the shell sees.
-  void ExpectSaneEnd(int exitCode) {
+  // After the program: its last text screen left on the shell's screen (`lastWords`
+  // on it), the exit line and the terminal modes the shell sees.
+  void ExpectSaneEnd(int exitCode, const std::string& lastWords) {
     std::string screen = session_->WaitFor("DONE");
     ASSERT_NE(screen.find("DONE"), std::string::npos) << screen;
     EXPECT_NE(screen.find("EXIT=" + std::to_string(exitCode)), std::string::npos) << screen;
@@ -127,8 +128,11 @@ class TmuxTest : public ::testing::Test {
     std::istringstream line(screen.substr(at + 6, screen.find('\n', at) - at - 6));
     std::set<std::string> modes{std::istream_iterator<std::string>(line), {}};
     EXPECT_EQ(modes, (std::set<std::string>{"echo", "icanon", "isig"})) << screen;
-    // The program's full screen has gone: the shell's own screen is back.
-    EXPECT_EQ(screen.find("CURRENT SETTINGS"), std::string::npos) << screen;
+    EXPECT_LT(screen.find(lastWords), screen.find("EXIT=")) << screen;
+    // After a quit the closing screen is what is left, not the menu.
+    if (exitCode == 0) {
+      EXPECT_EQ(screen.find("CURRENT SETTINGS"), std::string::npos) << screen;
+    }
   }
 
   TempDir dir_;
@@ -153,19 +157,19 @@ TEST_F(TmuxTest, MenuInColoursThenQuitLeavesTheTerminalSane) {
   EXPECT_NE(coloured.find("\x1b[96mH"), std::string::npos) << coloured;
   EXPECT_NE(coloured.find("\x1b[93mHIDDEN.BMP"), std::string::npos) << coloured;
   session_->Keys("q");
-  ExpectSaneEnd(0);
+  ExpectSaneEnd(0, "Back in the System...");
 }
 
 TEST_F(TmuxTest, CtrlCIsAKeyThatQuits) {
   OpenMenu();
   session_->Keys("C-c");
-  ExpectSaneEnd(0);
+  ExpectSaneEnd(0, "Back in the System...");
 }
 
 TEST_F(TmuxTest, CtrlBreakEndsWithItsExitCodeAndASaneTerminal) {
   OpenMenu();
   session_->Keys("C-\\");
-  ExpectSaneEnd(255);
+  ExpectSaneEnd(255, "^C");
 }
 
 TEST_F(TmuxTest, ColourMapGridIsShownAsAnImageAndTheMenuComesBack) {
@@ -186,7 +190,7 @@ TEST_F(TmuxTest, ColourMapGridIsShownAsAnImageAndTheMenuComesBack) {
   EXPECT_NE(menu.find("FILE OPTIONS"), std::string::npos) << menu;
   EXPECT_EQ(menu.find("\xE2\x96"), std::string::npos) << "image left behind:\n" << menu;
   session_->Keys("Escape");
-  ExpectSaneEnd(0);
+  ExpectSaneEnd(0, "Back in the System...");
 }
 
 TEST(TmuxSmallTerminal, RefusesWithAClearMessage) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -175,7 +176,10 @@ class TerminalPresenter final : public Presenter {
   void Finish(int) override {
     if (!pc_.graphicsMode) Present();
     Restore();
+    if (!pc_.graphicsMode) LeaveLastScreen();
   }
+
+  bool KeepsLastScreen() const override { return true; }
 
  private:
   void InitColors() {
@@ -351,6 +355,35 @@ class TerminalPresenter final : public Presenter {
     bool hungUp = poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL));
     quickEmptyReads_ = quick ? quickEmptyReads_ + 1 : 0;
     if (hungUp || quickEmptyReads_ >= 3) RaiseBreakSignal();
+  }
+
+  // The shell's own screen comes back when curses ends; the PC's last text screen
+  // ("Back in the System...", "^C", a runtime error) is left on it as plain text, as
+  // the old program left it on the display.
+  void LeaveLastScreen() const {
+    int last = TextScreen::kRows - 1;
+    while (last >= 0 && pc_.text.RowText(last).empty()) --last;
+    std::string out;
+    for (int row = 0; row <= last; ++row) {
+      for (unsigned char ch : pc_.text.RowText(row)) AppendGlyph(out, ch);
+      out += "\r\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+  }
+
+  void AppendGlyph(std::string& out, std::uint8_t code) const {
+    const char32_t u = utf8_ ? Cp437ToUnicode(code) : static_cast<char32_t>(AsciiStandIn(code));
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
   }
 
   void Restore() {
