@@ -3,12 +3,58 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <string>
 #include <system_error>
 
-#include "platform/program_exit.h"
-
 namespace veldan {
+namespace {
+
+// Program side of a module's presenter: passes every call on, and throws the
+// ProgramExit that the module handed over.
+class ModulePresenter final : public Presenter {
+ public:
+  void Take(std::unique_ptr<Presenter> inner) { inner_ = std::move(inner); }
+  ModuleExit& Exit() { return exit_; }
+  void Check() {
+    if (!exit_.raised) return;
+    exit_.raised = false;
+    throw ProgramExit{exit_.code, std::move(exit_.message)};
+  }
+
+  KeyInput WaitKey() override { return Checked(inner_->WaitKey()); }
+  bool KeyWaiting() override { return Checked(inner_->KeyWaiting()); }
+  void Tone(int hz) override {
+    inner_->Tone(hz);
+    Check();
+  }
+  void Silence() override {
+    inner_->Silence();
+    Check();
+  }
+  void Wait(int ms) override {
+    inner_->Wait(ms);
+    Check();
+  }
+  void ModeChanged() override {
+    inner_->ModeChanged();
+    Check();
+  }
+  void Finish(int exitCode) override {
+    inner_->Finish(exitCode);
+    Check();
+  }
+
+ private:
+  template <typename R>
+  R Checked(R result) {
+    Check();
+    return result;
+  }
+  // Outlives the module's presenter, which holds a reference to it.
+  ModuleExit exit_;
+  std::unique_ptr<Presenter> inner_;
+};
+
+}  // namespace
 
 std::unique_ptr<Presenter> LoadPresenterModule(std::string_view name, VirtualPc& pc) {
   const std::string file = "veldan-" + std::string(name) + ".so";
@@ -33,8 +79,11 @@ std::unique_ptr<Presenter> LoadPresenterModule(std::string_view name, VirtualPc&
     throw ProgramExit{
         1, "the " + std::string(name) + " presenter module has no " + kMakePresenterSymbol};
   }
-  std::unique_ptr<Presenter> presenter;
-  make(pc, presenter);
+  auto presenter = std::make_unique<ModulePresenter>();
+  std::unique_ptr<Presenter> inner;
+  make(pc, presenter->Exit(), inner);
+  presenter->Check();
+  presenter->Take(std::move(inner));
   return presenter;
 }
 
