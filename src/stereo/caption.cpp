@@ -42,9 +42,9 @@ void DrawCaption(Program& program) {
 }
 
 CaptionRows CaptionRowsOf(const Program& program) {
+  // Graphics start justifies text to the top, and nothing in the run changes that.
   const int top = CaptionTop(program);
-  const int height = program.graphics.TextHeight(kCaption);
-  return CaptionRows{top - height, top + height};
+  return CaptionRows{top, top + program.graphics.TextHeight(kCaption) - 1};
 }
 
 }  // namespace veldan

@@ -10,8 +10,8 @@ void RenderHiddenImage(Program& program, std::string inputName, std::string patt
                        std::string outputName);
 void DrawCaption(Program& program);
 
-// The screen rows DrawCaption may draw on, first to last, wide enough for any text
-// justification; valid once DrawCaption has set the caption's text style.
+// The screen rows DrawCaption draws on, first to last; valid once DrawCaption has set
+// the caption's text style.
 struct CaptionRows {
   int first = 0;
   int last = -1;
