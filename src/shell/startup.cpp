@@ -1,11 +1,11 @@
 #include "shell/startup.h"
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <limits>
 
 #include "bmp/bmp_headers.h"
+#include "bmp/bmp_reading.h"
 #include "bmp/byte_file.h"
 #include "graphics/graphics_device.h"
 #include "shell/dos_services.h"
@@ -85,12 +85,7 @@ void ShowTitleScreen(Program& program) {
 
 void LoadPatternHeaders(Program& program) {
   ByteFile file = ByteFile::OpenRead(program.state.patternName);
-  std::array<std::uint8_t, BmpFileHeader::kSize> fileBytes{};
-  file.Read(fileBytes);
-  program.patternHeaders.file = DecodeFileHeader(fileBytes);
-  std::array<std::uint8_t, BmpInfoHeader::kSize> infoBytes{};
-  file.Read(infoBytes);
-  program.patternHeaders.info = DecodeInfoHeader(infoBytes);
+  program.patternHeaders = ReadBmpHeaders(file);
   file.Close();
   program.state.patternWidth = PatternWidthOf(program.patternHeaders.info.biWidth);
   program.state.repeatScale = program.state.patternWidth;

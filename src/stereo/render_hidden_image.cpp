@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "bmp/bmp_headers.h"
+#include "bmp/bmp_reading.h"
 #include "bmp/bmp_writing.h"
 #include "bmp/byte_file.h"
 #include "bmp/display_bmp.h"
@@ -36,8 +37,9 @@ HiddenRowSettings RunSettings(const AppState& state) {
   return settings;
 }
 
-// Entries of a colour table: 2 to the power of the bit count, at most 256.
-std::size_t ColorTableEntries(std::uint16_t bitCount) {
+// Entries of the colour table a run reads and writes: 2 to the power of the depth
+// map's bit count, at most the palette's 256 (also for deeper pictures).
+std::size_t RunColorEntries(std::uint16_t bitCount) {
   return bitCount >= 8 ? 256 : std::size_t{1} << bitCount;
 }
 
@@ -126,16 +128,11 @@ void RenderHiddenImage(Program& program, std::string inputName, std::string patt
       static_cast<std::uint32_t>(headers.info.biHeight) * static_cast<std::uint32_t>(rowBytes));
   BmpInfoHeader written = headers.info;
   written.biCompression = 0;  // the rows go out uncompressed, whatever came in
-  output.Write(EncodeFileHeader(headers.file));
-  output.Write(EncodeInfoHeader(written));
+  WriteBmpHeaders(output, BmpHeaders{headers.file, written});
 
   // The pattern's colour table, as many entries as the depth map's bit count says.
-  const std::size_t entries = ColorTableEntries(headers.info.biBitCount);
-  for (std::size_t i = 0; i < entries; ++i) {
-    std::array<std::uint8_t, kPaletteEntryBytes> entry{};
-    pattern.Read(entry);
-    program.filePalette[i] = PaletteEntry{entry[0], entry[1], entry[2], entry[3]};
-  }
+  const std::size_t entries = RunColorEntries(headers.info.biBitCount);
+  ReadColorTable(pattern, static_cast<int>(entries), program.filePalette);
 
   input.Seek(headers.file.bfOffBits);
   pattern.Seek(program.patternHeaders.file.bfOffBits);
