@@ -111,8 +111,19 @@ std::unique_ptr<Presenter> MakePresenter(VirtualPc& pc, const std::string& displ
 int Run() {
   VirtualPc pc;
   std::unique_ptr<Presenter> presenter;
+  const auto chosen = Env("VELDAN_DISPLAY");
+  const std::string display = chosen.value_or(DefaultDisplay());
   try {
-    presenter = MakePresenter(pc, Env("VELDAN_DISPLAY").value_or(DefaultDisplay()));
+    try {
+      presenter = MakePresenter(pc, display);
+    } catch (const ProgramExit&) {
+      // A display that was only guessed (DISPLAY set, but no window to be had, as
+      // over ssh) gives way to the terminal when there is one.
+      if (chosen || display != "window" || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        throw;
+      }
+      presenter = MakePresenter(pc, "terminal");
+    }
   } catch (const ProgramExit& exit) {
     std::cerr << "veldan: " << exit.message << '\n';
     return exit.code;

@@ -35,6 +35,15 @@ class SdlVideo {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       throw ProgramExit{1, std::string("cannot open a window: ") + SDL_GetError()};
     }
+    // Left to itself, SDL falls back to drivers that show nothing on a desktop (the
+    // console's frame buffer, off-screen): then there is no window to be had.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((asked == nullptr || *asked == '\0') && driver != "x11" && driver != "wayland") {
+      SDL_Quit();
+      throw ProgramExit{1,
+                        "cannot open a window: no desktop display (SDL chose \"" + driver + "\")"};
+    }
   }
   ~SdlVideo() {
     SDL_Quit();
