@@ -124,5 +124,11 @@ void BM_ReadBmpRowRle8SinglePixelRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBmpRowRle8SinglePixelRuns);
 
+// The other worst case: every pair an absolute run of three pixels and a pad byte.
+void BM_ReadBmpRowRle8ShortAbsoluteRuns(benchmark::State& state) {
+  ReadRows(state, Rle8Rows(1, 3, 1), 1);
+}
+BENCHMARK(BM_ReadBmpRowRle8ShortAbsoluteRuns);
+
 }  // namespace
 }  // namespace veldan

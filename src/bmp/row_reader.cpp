@@ -65,6 +65,11 @@ class ByteCursor {
     if (AtEnd()) throw RuntimeError(dos_error::kReadPastEnd);
     return bytes_[at_++];
   }
+  // The visible bytes not yet walked, for loops that take several at a time;
+  // Skip(n), n at most Left(), moves past them.
+  const std::uint8_t* Here() const { return bytes_.data() + at_; }
+  std::size_t Left() const { return bytes_.size() - at_; }
+  void Skip(std::size_t count) { at_ += count; }
   // `count` bytes into `out` (which may be shorter: the rest is dropped).
   void Read(std::int64_t count, std::uint8_t* out, std::size_t keep) {
     while (count > 0) {
@@ -92,10 +97,71 @@ class ByteCursor {
   std::size_t at_ = 0;
 };
 
+// Stores an encoded run of `count` (at least 1) pixels starting at pixel
+// `stored`; the part beyond RowBuffer is dropped.
+inline void StoreRun(std::uint8_t* out, std::int64_t stored, std::uint8_t count,
+                     std::uint8_t value) {
+  if (stored + count <= kRowCapacity) {
+    std::uint8_t* at = out + stored;
+    for (int i = 0; i < count; ++i) at[i] = value;
+  } else if (stored < kRowCapacity) {
+    std::fill(out + stored, out + kRowCapacity, value);
+  }
+}
+
+// How the fast pair loop handed the row back.
+enum class FastEnd {
+  kStop,   // it read the pair that ends the row
+  kApply,  // it read a pair whose bytes run past the visible ones: apply it carefully
+  kSlow,   // fewer than 3 bytes are visible: read the next pair carefully
+};
+
+// Reads and applies pairs straight from the visible bytes while at least 3 of
+// them are left. Then a pair can be read without a short read, and the file is
+// not at its end after it, so of the careful loop's stop rules only the
+// end-of-row pair and a full row remain. Absolute runs are applied here only
+// when they lie wholly inside the visible bytes; the cursor's position is
+// brought up to date before returning, so the careful path goes on from there.
+FastEnd ReadVisiblePairs(ByteCursor& in, std::int64_t width, std::uint8_t* out,
+                         std::int64_t& stored, std::uint8_t& count, std::uint8_t& value) {
+  const std::uint8_t* const begin = in.Here();
+  const std::uint8_t* const end = begin + in.Left();
+  const std::uint8_t* at = begin;
+  FastEnd result = FastEnd::kSlow;
+  while (end - at >= 3) {
+    count = at[0];
+    value = at[1];
+    at += 2;
+    if ((count == 0 && value == 0) || stored == width) {
+      result = FastEnd::kStop;
+      break;
+    }
+    if (count >= 1) {
+      StoreRun(out, stored, count, value);
+      stored += count;
+    } else {
+      // Absolute run: `value` bytes, then one dropped byte when `value` is odd.
+      const std::ptrdiff_t length = value + (value & 1);
+      if (end - at < length) {
+        result = FastEnd::kApply;
+        break;
+      }
+      const std::int64_t kept = std::clamp<std::int64_t>(kRowCapacity - stored, 0, value);
+      std::copy_n(at, kept, out + Index(stored));
+      at += length;
+      stored += value;
+    }
+  }
+  in.Skip(static_cast<std::size_t>(at - begin));
+  return result;
+}
+
 // One RLE8 row, pair by pair. `stored` counts the pixels the row's pairs produce;
 // only those with an index inside RowBuffer are kept, the others are consumed
 // from the file and dropped. Every pass of the loop reads a pair, so the loop
-// ends at the file's end at the latest.
+// ends at the file's end at the latest. Most pairs go through ReadVisiblePairs;
+// the careful steps here take the first pair, pairs near the end of the visible
+// bytes and the file's last bytes.
 void ReadRle8Row(ByteFile& file, std::int64_t width, RowBuffer& row, RlePair& pair) {
   ByteCursor in(file);
   // The pair left over from an earlier row means nothing for a file with no data
@@ -109,12 +175,7 @@ void ReadRle8Row(ByteFile& file, std::int64_t width, RowBuffer& row, RlePair& pa
   std::uint8_t* const out = row.data();
   for (;;) {
     if (count >= 1) {
-      if (stored + count <= kRowCapacity) {
-        std::uint8_t* at = out + stored;
-        for (int i = 0; i < count; ++i) at[i] = value;
-      } else if (stored < kRowCapacity) {
-        std::fill(out + stored, out + kRowCapacity, value);
-      }
+      StoreRun(out, stored, count, value);
       stored += count;
     } else if (value >= 1) {
       // Absolute run: `value` bytes, then one dropped byte when `value` is odd.
@@ -122,7 +183,10 @@ void ReadRle8Row(ByteFile& file, std::int64_t width, RowBuffer& row, RlePair& pa
       in.Read(value + (value & 1), out + Index(stored), static_cast<std::size_t>(kept));
       stored += value;
     }
-    // A pair of count 0 and value 0 ends the row and stores nothing.
+    // The next pairs; a pair of count 0 and value 0 ends the row and stores nothing.
+    const FastEnd fast = ReadVisiblePairs(in, width, out, stored, count, value);
+    if (fast == FastEnd::kStop) break;
+    if (fast == FastEnd::kApply) continue;
     if (in.AtEnd()) break;
     count = in.Byte();
     value = in.Byte();
