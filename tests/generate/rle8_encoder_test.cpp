@@ -176,5 +176,31 @@ TEST(EncodeRle8Row, RandomRowsOfMixedRunsDecodeBackExactly) {
   }
 }
 
+// A picture whose data is several times the file's 64 KiB read-ahead: pairs and
+// absolute runs fall across every refill at some offset or other, where the
+// decoder hands over between the bytes it has and the careful path that reads more.
+TEST(EncodeRle8Row, RowsAcrossTheReadAheadDecodeBackExactly) {
+  Random random;
+  random.Seed(11);
+  const std::int32_t width = 2048;
+  std::vector<Bytes> rows;
+  std::size_t encoded = 0;
+  for (int r = 0; r < 320; ++r) {
+    Bytes row;
+    while (row.size() < static_cast<std::size_t>(width)) {
+      // Single pixels, short absolute stretches (odd and even) and long runs.
+      const std::uint32_t kind = random.Next(16);
+      const std::size_t run = kind < 10 ? 1 : kind < 15 ? 3 + random.Next(6) : 20 + random.Next(60);
+      for (std::size_t i = 0; i < run && row.size() < static_cast<std::size_t>(width); ++i) {
+        row.push_back(static_cast<std::uint8_t>(kind < 15 ? random.Next(256) : kind * 13));
+      }
+    }
+    encoded += Encode(row).size();
+    rows.push_back(row);
+  }
+  ASSERT_GT(encoded, std::size_t{4} << 16) << "the picture must span several read-aheads";
+  EXPECT_EQ(RoundTrip(rows, width), rows);
+}
+
 }  // namespace
 }  // namespace veldan::test
