@@ -4,7 +4,7 @@
 
 #include "bmp/bmp_writing.h"
 #include "bmp/byte_file.h"
-#include "graphics/palette_key_loop.h"
+#include "generate/standard_file.h"
 #include "graphics/video_mode.h"
 
 namespace veldan {
@@ -45,11 +45,7 @@ void GeneratePatternFile(Program& program) {
     WriteBmpRow(file, row, kSide);
   }
 
-  PaletteKeyLoop(program);
-  file.Seek(kColorTableOffset);
-  WriteColorTable(file, program.screenPalette, 256);
-  file.Close();
-  graphics.CloseGraph();
+  FinishStandardFile(program, file);
 }
 
 }  // namespace veldan

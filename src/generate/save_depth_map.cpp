@@ -5,7 +5,7 @@
 #include "bmp/bmp_writing.h"
 #include "bmp/byte_file.h"
 #include "generate/depth_map_shapes.h"
-#include "graphics/palette_key_loop.h"
+#include "generate/standard_file.h"
 #include "graphics/video_mode.h"
 
 namespace veldan {
@@ -48,11 +48,7 @@ void SaveDepthMap(Program& program) {
   graphics.SetTextJustify(1, 1);
   graphics.OutTextXY(graphics.GetMaxX() / 2, 20, "File saved as VELDAN.BMP");
 
-  PaletteKeyLoop(program);
-  file.Seek(kColorTableOffset);
-  WriteColorTable(file, program.screenPalette, 256);
-  file.Close();
-  graphics.CloseGraph();
+  FinishStandardFile(program, file);
 }
 
 }  // namespace veldan
