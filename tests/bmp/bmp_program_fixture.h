@@ -20,20 +20,14 @@
 #include "shell/console.h"
 #include "shell/dos_services.h"
 #include "shell/program.h"
+#include "support/key_list_presenter.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
 
-class RecordingPresenter : public Presenter {
+class RecordingPresenter : public KeyListPresenter {
  public:
   explicit RecordingPresenter(VirtualPc& pc) : pc_(pc) {}
-  KeyInput WaitKey() override {
-    screens.push_back(pc_.text.ToString());
-    if (keys.empty()) return KeyInput::Break();
-    const KeyInput key = keys.front();
-    keys.pop_front();
-    return key;
-  }
   // Only the planned poll sees a key; keys of the list wait for blocking reads.
   bool KeyWaiting() override {
     ++polls;
@@ -43,17 +37,13 @@ class RecordingPresenter : public Presenter {
     }
     return false;
   }
-  void Tone(int) override {}
-  void Silence() override {}
-  void Wait(int) override {}
-  void Finish(int) override {}
 
-  std::deque<KeyInput> keys;
   std::vector<std::string> screens;  // the text screen at each key wait
   std::optional<int> escAtPoll;      // the poll (from 1) at which Esc is pressed
   int polls = 0;
 
  private:
+  void BeforeKey() override { screens.push_back(pc_.text.ToString()); }
   VirtualPc& pc_;
 };
 

@@ -20,6 +20,7 @@
 #include "shell/console.h"
 #include "shell/dos_services.h"
 #include "shell/program.h"
+#include "support/key_list_presenter.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -36,30 +37,20 @@ struct Snapshot {
   }
 };
 
-class KeptScreensPresenter : public Presenter {
+// Keeps the graphics screen as it is at every key wait.
+class KeptScreensPresenter : public KeyListPresenter {
  public:
   explicit KeptScreensPresenter(VirtualPc& pc) : pc_(pc) {}
-  KeyInput WaitKey() override {
+  std::vector<Snapshot> screens;
+
+ private:
+  void BeforeKey() override {
     const auto pixels = pc_.framebuffer.Pixels();
     screens.push_back(Snapshot{pc_.graphicsMode,
                                pc_.framebuffer.Width(),
                                pc_.framebuffer.Height(),
                                {pixels.begin(), pixels.end()}});
-    if (keys.empty()) return KeyInput::Break();
-    const KeyInput key = keys.front();
-    keys.pop_front();
-    return key;
   }
-  bool KeyWaiting() override { return false; }
-  void Tone(int) override {}
-  void Silence() override {}
-  void Wait(int) override {}
-  void Finish(int) override {}
-
-  std::deque<KeyInput> keys;
-  std::vector<Snapshot> screens;
-
- private:
   VirtualPc& pc_;
 };
 

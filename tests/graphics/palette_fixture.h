@@ -15,35 +15,32 @@
 #include "shell/console.h"
 #include "shell/dos_services.h"
 #include "shell/program.h"
+#include "support/key_list_presenter.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
 
-// Keys from a queue; when they run out it reports Ctrl-Break, as the headless
-// presenter does, so a test that reads one key too many ends with exit 255.
-class ScriptedPresenter : public Presenter {
+// Keys from a queue, every one of them seen by a check for a waiting key; the
+// speaker's calls are noted in order.
+class ScriptedPresenter : public KeyListPresenter {
  public:
-  KeyInput WaitKey() override {
-    ++keyWaits;
-    if (logKeys) sounds.push_back("key");
-    if (keys.empty()) return KeyInput::Break();
-    const KeyInput key = keys.front();
-    keys.pop_front();
-    return key;
-  }
   bool KeyWaiting() override { return !keys.empty(); }
   void Tone(int hz) override { sounds.push_back("tone " + std::to_string(hz)); }
   void Silence() override { sounds.push_back("silence"); }
   void Wait(int ms) override { sounds.push_back("wait " + std::to_string(ms)); }
-  void Finish(int) override {}
 
   void Type(std::string_view text) {
     for (char c : text) keys.push_back(KeyInput::Ascii(static_cast<std::uint8_t>(c)));
   }
-  std::deque<KeyInput> keys;
   std::vector<std::string> sounds;
   int keyWaits = 0;
   bool logKeys = false;  // also note each key read among the sounds, to see their order
+
+ private:
+  void BeforeKey() override {
+    ++keyWaits;
+    if (logKeys) sounds.push_back("key");
+  }
 };
 
 class ProgramTest : public ::testing::Test {

@@ -11,24 +11,9 @@
 #include "shell/console.h"
 #include "shell/dos_services.h"
 #include "shell/program.h"
+#include "support/key_list_presenter.h"
 
 namespace veldan::test {
-
-class ListPresenter : public Presenter {
- public:
-  KeyInput WaitKey() override {
-    if (keys.empty()) return KeyInput::Break();
-    const KeyInput key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  bool KeyWaiting() override { return false; }
-  void Tone(int) override {}
-  void Silence() override {}
-  void Wait(int) override {}
-  void Finish(int) override {}
-  std::deque<KeyInput> keys;
-};
 
 class StereoDrawingTest : public ::testing::Test {
  protected:
@@ -43,7 +28,7 @@ class StereoDrawingTest : public ::testing::Test {
   std::uint8_t Pixel(int x, int y) const { return pc.framebuffer.Row(y)[x]; }
 
   VirtualPc pc;
-  ListPresenter presenter;
+  KeyListPresenter presenter;
   Console console{pc, presenter};
   GraphicsDevice graphics{pc, presenter};
   DosServices dos{std::int64_t{1} << 30};
