@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/graphics_device.h"
-#include "graphics/start_palette.h"
-#include "platform/null_presenter.h"
+#include "core/graphics/graphics_device.h"
+#include "core/palette/start_palette.h"
+#include "pc/null_presenter.h"
 
 namespace veldan {
 namespace {

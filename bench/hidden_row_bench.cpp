@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "stereo/hidden_row.h"
+#include "core/stereo/hidden_row.h"
 
 namespace veldan {
 namespace {

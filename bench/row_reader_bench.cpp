@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp/row_reader.h"
+#include "core/bmp/row_reader.h"
 
 namespace veldan {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "pc/framebuffer.h"
 #include "platform/window/frame_convert.h"
 #include "platform/window/window_screen.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "bmp/bmp_reading.h"
-#include "bmp/row_reader.h"
+#include "core/bmp/bmp_reading.h"
+#include "core/bmp/row_reader.h"
 #include "fuzz_input.h"
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldan;

@@ -1,5 +1,5 @@
 // The colour-map text reader on any bytes.
-#include "graphics/color_map_reader.h"
+#include "core/palette/color_map_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto entries = veldan::ReadColorMap({data, size});

@@ -1,7 +1,7 @@
 // The hidden-row algorithm on any rows and settings (repeats of 0 and below,
 // negative pattern widths, INVERT with a large zScale), checked against the plain
 // re-implementation, both as one call and as rows of one run.
-#include "stereo/hidden_row.h"
+#include "core/stereo/hidden_row.h"
 
 #include <memory>
 #include <vector>

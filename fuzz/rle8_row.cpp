@@ -2,9 +2,9 @@
 // reader), the rest is pair data read row after row to its end.
 #include <memory>
 
-#include "bmp/row_reader.h"
+#include "core/bmp/row_reader.h"
 #include "fuzz_input.h"
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldan;

@@ -10,15 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/graphics_device.h"
-#include "platform/break_signal.h"
+#include "core/graphics/graphics_device.h"
+#include "pc/break_signal.h"
+#include "pc/program_exit.h"
 #include "platform/headless/headless_presenter.h"
 #include "platform/presenter_module.h"
-#include "platform/program_exit.h"
-#include "shell/console.h"
-#include "shell/dos_services.h"
-#include "shell/program.h"
-#include "shell/run_program.h"
+#include "screens/menu/run_program.h"
+#include "services/console.h"
+#include "services/dos_services.h"
+#include "services/program.h"
 
 namespace veldan {
 namespace {

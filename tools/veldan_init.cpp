@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "generate/start_files.h"
+#include "core/shapes/start_files.h"
 
 namespace {
 

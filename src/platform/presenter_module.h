@@ -11,9 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/presenter.h"
-#include "platform/program_exit.h"
-#include "platform/virtual_pc.h"
+#include "pc/presenter.h"
+#include "pc/program_exit.h"
+#include "pc/virtual_pc.h"
 
 namespace veldan {
 

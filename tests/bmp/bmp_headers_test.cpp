@@ -1,4 +1,4 @@
-#include "bmp/bmp_headers.h"
+#include "core/bmp/bmp_headers.h"
 
 #include <gtest/gtest.h>
 

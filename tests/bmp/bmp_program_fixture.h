@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_headers.h"
-#include "graphics/graphics_device.h"
-#include "graphics/palette.h"
-#include "platform/break_signal.h"
-#include "platform/presenter.h"
-#include "platform/program_exit.h"
-#include "platform/virtual_pc.h"
-#include "shell/console.h"
-#include "shell/dos_services.h"
-#include "shell/program.h"
+#include "core/bmp/bmp_headers.h"
+#include "core/graphics/graphics_device.h"
+#include "core/palette/palette.h"
+#include "pc/break_signal.h"
+#include "pc/presenter.h"
+#include "pc/program_exit.h"
+#include "pc/virtual_pc.h"
+#include "services/console.h"
+#include "services/dos_services.h"
+#include "services/program.h"
 #include "support/key_list_presenter.h"
 #include "support/veldan_run.h"
 

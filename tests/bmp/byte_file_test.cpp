@@ -1,4 +1,4 @@
-#include "bmp/byte_file.h"
+#include "core/file/byte_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 #include "support/veldan_run.h"
 
 namespace veldan {

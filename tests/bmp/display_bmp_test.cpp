@@ -1,4 +1,4 @@
-#include "bmp/display_bmp.h"
+#include "screens/display/display_bmp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bmp/file_info.h"
+#include "screens/info/file_info.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bmp_program_fixture.h"
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 
 namespace veldan::test {
 namespace {

@@ -1,11 +1,11 @@
-#include "bmp/row_reader.h"
+#include "core/bmp/row_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 #include "support/veldan_run.h"
 
 namespace veldan {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bmp/bmp_program_fixture.h"
-#include "graphics/start_palette.h"
+#include "core/palette/start_palette.h"
 #include "platform/headless/png_snapshot.h"
 #include "support/veldan_run.h"
 

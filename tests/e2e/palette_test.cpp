@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_headers.h"
-#include "graphics/graphics_device.h"
-#include "platform/framebuffer.h"
+#include "core/bmp/bmp_headers.h"
+#include "core/graphics/graphics_device.h"
+#include "pc/framebuffer.h"
+#include "pc/null_presenter.h"
+#include "pc/virtual_pc.h"
 #include "platform/headless/png_snapshot.h"
-#include "platform/null_presenter.h"
-#include "platform/virtual_pc.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {

@@ -1,6 +1,6 @@
 // The shape menu and the seven depth-map shapes: sizes per mode, exact values,
 // drawing order, and the keys that select no shape.
-#include "generate/depth_map_shapes.h"
+#include "screens/generate/depth_map_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/shapes/shapes.h"
 #include "generate/generate_fixture.h"
-#include "generate/shapes.h"
 
 namespace veldan::test {
 namespace {

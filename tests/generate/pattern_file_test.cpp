@@ -1,6 +1,6 @@
 // G then P: PTVELDAN.BMP, 100 x 100 values scattered about a ramp, one random
 // draw per pixel in writing order, shown under the message while it is made.
-#include "generate/pattern_file.h"
+#include "screens/generate/pattern_file.h"
 
 #include <gtest/gtest.h>
 

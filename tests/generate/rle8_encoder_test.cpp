@@ -1,15 +1,15 @@
 // Our RLE8 encoder: the bytes of a few rows by hand, the form of every pair, and
 // rows of every kind of run decoded back exactly by the program's row reader.
-#include "generate/rle8_encoder.h"
+#include "core/bmp/rle8_encoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "bmp/byte_file.h"
-#include "bmp/row_reader.h"
-#include "shell/random.h"
+#include "core/bmp/row_reader.h"
+#include "core/file/byte_file.h"
+#include "core/random.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {

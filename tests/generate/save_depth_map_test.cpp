@@ -1,6 +1,6 @@
 // G then I: VELDAN.BMP as the screen left it, bottom row first, with the palette
 // chosen last, and the settings it changes.
-#include "generate/save_depth_map.h"
+#include "screens/generate/save_depth_map.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_headers.h"
+#include "core/bmp/bmp_headers.h"
+#include "core/shapes/shapes.h"
 #include "generate/generate_fixture.h"
-#include "generate/shapes.h"
 
 namespace veldan::test {
 namespace {

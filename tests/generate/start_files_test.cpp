@@ -1,7 +1,7 @@
 // The start files veldan-init writes: the torus read back through the program's
 // own row reader, the pattern tile and the colour map through the program's own
 // readers.
-#include "generate/start_files.h"
+#include "core/shapes/start_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_headers.h"
-#include "bmp/byte_file.h"
-#include "bmp/row_reader.h"
-#include "generate/depth_map_shapes.h"
+#include "core/bmp/bmp_headers.h"
+#include "core/bmp/row_reader.h"
+#include "core/file/byte_file.h"
+#include "core/graphics/driver_file.h"
 #include "generate/generate_fixture.h"
-#include "graphics/color_map.h"
-#include "graphics/driver_file.h"
-#include "shell/startup.h"
+#include "screens/generate/depth_map_shapes.h"
+#include "screens/menu/startup.h"
+#include "screens/palette/color_map.h"
 
 namespace veldan::test {
 namespace {

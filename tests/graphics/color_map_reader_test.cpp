@@ -1,5 +1,5 @@
 // The colour map text format, read from bytes.
-#include "graphics/color_map_reader.h"
+#include "core/palette/color_map_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Colour map files: loading into the palettes, the listing, the random map.
-#include "graphics/color_map.h"
+#include "screens/palette/color_map.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "graphics/start_palette.h"
+#include "core/palette/start_palette.h"
 #include "palette_fixture.h"
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 
 namespace veldan::test {
 namespace {

@@ -1,6 +1,6 @@
 // The 8x8 font: every printable character drawn, distinct, spaced, and the box
 // characters joining their neighbours.
-#include "graphics/font8x8.h"
+#include "pc/font8x8.h"
 
 #include <gtest/gtest.h>
 

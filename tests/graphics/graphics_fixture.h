@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics_device.h"
-#include "graphics/start_palette.h"
-#include "platform/null_presenter.h"
-#include "platform/virtual_pc.h"
+#include "core/graphics/graphics_device.h"
+#include "core/palette/start_palette.h"
+#include "pc/null_presenter.h"
+#include "pc/virtual_pc.h"
 
 namespace veldan::test {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "graphics/driver_file.h"
-#include "graphics/start_palette.h"
+#include "core/graphics/driver_file.h"
+#include "core/palette/start_palette.h"
 #include "graphics_fixture.h"
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {

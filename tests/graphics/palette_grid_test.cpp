@@ -1,13 +1,13 @@
 // The colour map shown as a 16 x 16 grid of cells.
-#include "graphics/palette_grid.h"
+#include "screens/display/palette_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "graphics/font8x8.h"
-#include "graphics/video_mode.h"
 #include "palette_fixture.h"
+#include "pc/font8x8.h"
+#include "screens/display/video_mode.h"
 
 namespace veldan::test {
 namespace {

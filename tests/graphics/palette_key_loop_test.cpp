@@ -1,11 +1,11 @@
 // The palette keys after every finished picture.
-#include "graphics/palette_key_loop.h"
+#include "screens/palette/palette_key_loop.h"
 
 #include <gtest/gtest.h>
 
-#include "graphics/palette_ops.h"
-#include "graphics/start_palette.h"
+#include "core/palette/start_palette.h"
 #include "palette_fixture.h"
+#include "services/palette_ops.h"
 
 namespace veldan::test {
 namespace {

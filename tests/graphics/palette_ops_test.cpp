@@ -1,11 +1,11 @@
 // The palette tables and the operations that change the display palette.
-#include "graphics/palette_ops.h"
+#include "services/palette_ops.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "graphics/start_palette.h"
+#include "core/palette/start_palette.h"
 #include "palette_fixture.h"
 
 namespace veldan::test {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "graphics/font8x8.h"
 #include "graphics_fixture.h"
+#include "pc/font8x8.h"
 
 namespace veldan::test {
 namespace {

@@ -1,5 +1,5 @@
 // The video-mode menu shown at every start of graphics, and the start itself.
-#include "graphics/video_mode.h"
+#include "screens/display/video_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,8 @@ void ExpectRuntimeError(const RunResult& run, int code) {
   EXPECT_NE(run.stderrText.find(message), std::string::npos) << run.stderrText;
   // The last text screen shows it as well.
   bool shown = false;
-  for (const std::string& line : run.LastText().lines) shown = shown || line.find(message) != std::string::npos;
+  for (const std::string& line : run.LastText().lines)
+    shown = shown || line.find(message) != std::string::npos;
   EXPECT_TRUE(shown) << run.stdoutText.substr(
       run.stdoutText.size() > 3000 ? run.stdoutText.size() - 3000 : 0);
   EXPECT_EQ(run.stderrText.find("Sanitizer"), std::string::npos) << run.stderrText;

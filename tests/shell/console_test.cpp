@@ -1,4 +1,4 @@
-#include "shell/console.h"
+#include "services/console.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/break_signal.h"
+#include "pc/break_signal.h"
+#include "pc/program_exit.h"
 #include "platform/headless/headless_presenter.h"
-#include "platform/program_exit.h"
 
 namespace veldan {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/dos_services.h"
+#include "services/dos_services.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/effect_settings.h"
+#include "screens/settings/effect_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/file_settings.h"
+#include "screens/settings/file_settings.h"
 
 #include <gtest/gtest.h>
 

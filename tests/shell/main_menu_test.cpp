@@ -1,4 +1,4 @@
-#include "shell/main_menu.h"
+#include "screens/menu/main_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 #include "shell_fixture.h"
 
 namespace veldan::test {

@@ -1,4 +1,4 @@
-#include "shell/number_input.h"
+#include "services/number_input.h"
 
 #include <gtest/gtest.h>
 

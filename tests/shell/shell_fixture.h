@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics_device.h"
-#include "platform/break_signal.h"
+#include "core/graphics/graphics_device.h"
+#include "pc/break_signal.h"
 #include "platform/headless/headless_presenter.h"
+#include "services/console.h"
+#include "services/dos_services.h"
+#include "services/program.h"
 #include "shell/bmp_bytes.h"
-#include "shell/console.h"
-#include "shell/dos_services.h"
-#include "shell/program.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {

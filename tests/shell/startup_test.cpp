@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "screens/menu/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_exit.h"
-#include "shell/random.h"
+#include "core/random.h"
+#include "pc/program_exit.h"
+#include "services/poll_abort_key.h"
+#include "services/resolve_file_name.h"
 #include "shell_fixture.h"
 
 namespace veldan::test {

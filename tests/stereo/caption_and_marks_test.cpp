@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stereo/render_hidden_image.h"
+#include "screens/hidden/render_hidden_image.h"
 #include "stereo_fixture.h"
 
 namespace veldan::test {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics_device.h"
-#include "platform/presenter.h"
-#include "platform/virtual_pc.h"
-#include "shell/console.h"
-#include "shell/dos_services.h"
-#include "shell/program.h"
-#include "stereo/render_hidden_image.h"
+#include "core/graphics/graphics_device.h"
+#include "pc/presenter.h"
+#include "pc/virtual_pc.h"
+#include "screens/hidden/render_hidden_image.h"
+#include "services/console.h"
+#include "services/dos_services.h"
+#include "services/program.h"
 #include "support/stereo_bmp.h"
 #include "support/stereo_reference.h"
 #include "support/veldan_run.h"

@@ -1,4 +1,4 @@
-#include "stereo/hidden_row.h"
+#include "core/stereo/hidden_row.h"
 
 #include <gtest/gtest.h>
 

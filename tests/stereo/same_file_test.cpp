@@ -1,4 +1,4 @@
-#include "stereo/same_file.h"
+#include "core/file/same_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,12 +5,12 @@
 
 #include <deque>
 
-#include "graphics/graphics_device.h"
-#include "platform/presenter.h"
-#include "platform/virtual_pc.h"
-#include "shell/console.h"
-#include "shell/dos_services.h"
-#include "shell/program.h"
+#include "core/graphics/graphics_device.h"
+#include "pc/presenter.h"
+#include "pc/virtual_pc.h"
+#include "services/console.h"
+#include "services/dos_services.h"
+#include "services/program.h"
 #include "support/key_list_presenter.h"
 
 namespace veldan::test {

@@ -4,7 +4,7 @@
 // key too many ends with exit 255. Nothing is shown and long drawings see no key.
 #include <deque>
 
-#include "platform/null_presenter.h"
+#include "pc/null_presenter.h"
 
 namespace veldan::test {
 

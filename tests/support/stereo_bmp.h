@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_headers.h"
-#include "graphics/palette.h"
+#include "core/bmp/bmp_headers.h"
+#include "core/palette/palette.h"
 
 namespace veldan::test {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "stereo/hidden_row.h"
+#include "core/stereo/hidden_row.h"
 
 namespace veldan::test {
 

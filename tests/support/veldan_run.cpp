@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "graphics/driver_file.h"
+#include "core/graphics/driver_file.h"
 
 namespace veldan::test {
 namespace {
@@ -186,7 +186,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 void InitFolder(const std::filesystem::path& dir) {
-  std::string command = std::string("'") + VELDAN_INIT_BINARY + "' '" + dir.string() + "' >/dev/null";
+  std::string command =
+      std::string("'") + VELDAN_INIT_BINARY + "' '" + dir.string() + "' >/dev/null";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("veldan-init failed");
 }
 

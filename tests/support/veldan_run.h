@@ -21,10 +21,10 @@ struct RunResult {
   std::string stdoutText;
   std::string stderrText;
   std::vector<Frame> frames;
-  std::vector<int> tones;   // Hz of every "--- tone" line, in order
-  int exitLine = -1;        // N of "--- exit N", -1 when missing
-  int exitStatus = -1;      // the process's own exit status (-1 if killed by a signal)
-  int termSignal = 0;       // the signal that ended it, 0 if none
+  std::vector<int> tones;  // Hz of every "--- tone" line, in order
+  int exitLine = -1;       // N of "--- exit N", -1 when missing
+  int exitStatus = -1;     // the process's own exit status (-1 if killed by a signal)
+  int termSignal = 0;      // the signal that ended it, 0 if none
   const Frame& LastText() const;
   const Frame* FindText(const std::string& needle) const;  // first text frame containing it
 };
@@ -32,7 +32,7 @@ struct RunResult {
 struct RunOptions {
   std::map<std::string, std::string> env;  // added to a clean headless environment
   int timeoutSeconds = 60;
-  std::filesystem::path binary;            // default: the built veldan
+  std::filesystem::path binary;  // default: the built veldan
 };
 
 // Runs veldan in `dir` with `script` on stdin and VELDAN_DISPLAY=headless.

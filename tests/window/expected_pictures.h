@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/font8x8.h"
-#include "platform/framebuffer.h"
-#include "platform/text_screen.h"
+#include "pc/font8x8.h"
+#include "pc/framebuffer.h"
+#include "pc/text_screen.h"
 
 namespace veldan::test {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "graphics/font8x8.h"
+#include "pc/font8x8.h"
 #include "window/expected_pictures.h"
 
 namespace veldan {

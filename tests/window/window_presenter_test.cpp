@@ -11,8 +11,8 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/break_signal.h"
-#include "platform/program_exit.h"
+#include "pc/break_signal.h"
+#include "pc/program_exit.h"
 #include "window/expected_pictures.h"
 
 namespace veldan {

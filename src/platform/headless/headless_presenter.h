@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/presenter.h"
+#include "pc/presenter.h"
 
 namespace veldan {
 

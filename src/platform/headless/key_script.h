@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_input.h"
+#include "pc/key_input.h"
 
 namespace veldan {
 

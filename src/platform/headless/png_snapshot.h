@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/framebuffer.h"
+#include "pc/framebuffer.h"
 
 namespace veldan {
 

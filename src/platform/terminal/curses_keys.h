@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/key_input.h"
+#include "pc/key_input.h"
 
 namespace veldan {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/break_signal.h"
-#include "platform/program_exit.h"
+#include "pc/break_signal.h"
+#include "pc/program_exit.h"
 #include "platform/terminal/code_page.h"
 #include "platform/terminal/curses_keys.h"
 #include "platform/terminal/frame_image.h"

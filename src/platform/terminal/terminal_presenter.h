@@ -2,7 +2,7 @@
 // The terminal presenter: text through curses, graphics as an image through chafa.
 #include <memory>
 
-#include "platform/presenter.h"
+#include "pc/presenter.h"
 
 namespace veldan {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/framebuffer.h"
+#include "pc/framebuffer.h"
 
 namespace veldan {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "graphics/font8x8.h"
+#include "pc/font8x8.h"
 #include "platform/window/frame_convert.h"
 
 namespace veldan {

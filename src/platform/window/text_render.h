@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/text_screen.h"
+#include "pc/text_screen.h"
 
 namespace veldan {
 

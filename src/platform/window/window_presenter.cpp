@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/break_signal.h"
-#include "platform/program_exit.h"
+#include "pc/break_signal.h"
+#include "pc/program_exit.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/text_render.h"
 #include "platform/window/window_screen.h"

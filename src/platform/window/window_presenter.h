@@ -2,7 +2,7 @@
 // The window presenter: the PC's screen in one SDL window, with keys and a speaker.
 #include <memory>
 
-#include "platform/presenter.h"
+#include "pc/presenter.h"
 
 namespace veldan {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 #include "platform/window/frame_convert.h"
 #include "platform/window/text_render.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/text_screen.h"
+#include "pc/framebuffer.h"
+#include "pc/text_screen.h"
 #include "platform/window/screen_fit.h"
 
 namespace veldan {

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Keeps the layers one-way. Each folder of src/ is a layer and may include only the
+# layers it stands on (the table below, also in the README); the entry points
+# (src/main.cpp, tools/) stand on all of them. And SDL, curses and chafa belong to the
+# presenters, libpng to the headless snapshots: no code outside src/platform/ includes
+# them (tests may read PNGs).
+set -euo pipefail
+top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$top"
+
+# layer -> the layers its files may include (itself among them)
+declare -A may=(
+  [pc]="pc"
+  [platform]="pc platform"
+  [core]="pc core"
+  [services]="pc core services"
+  [screens]="pc core services screens"
+)
+
+bad=""
+while IFS=: read -r file line text; do
+  layer=${file#src/}
+  layer=${layer%%/*}
+  [[ -n "${may[$layer]+x}" ]] || continue  # an entry point
+  target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")
+  [[ "$target" == "$text" ]] && continue  # a file of its own folder, or a system header
+  [[ -n "${may[$target]+x}" ]] || continue  # not a layer of ours
+  if [[ " ${may[$layer]} " != *" $target "* ]]; then
+    bad+="$file:$line: $layer includes $target"$'\n'
+  fi
+done < <(grep -rEn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src)
+if [[ -n "$bad" ]]; then
+  echo "Includes against the layers (a layer includes only those below it):"
+  printf '%s' "$bad"
+  exit 1
+fi
+echo "includes point down the layers: ok"
+
+pattern='#[[:space:]]*include[[:space:]]*[<"](SDL2?/|SDL[_.]|n?curses|chafa|glib)'
+png='#[[:space:]]*include[[:space:]]*[<"](png\.h|pngconf)'
+bad=$( { grep -rEn "$pattern" src tools tests bench fuzz; grep -rEn "$png" src tools; } 2>/dev/null \
+        | grep -vE '^src/platform/' \
+        | grep -vE '^(tests|bench|fuzz)/(window|terminal|platform)/' \
+        | grep -vE '^bench/(window|terminal)_frame_bench\.cpp:' || true)
+if [[ -n "$bad" ]]; then
+  echo "Platform headers outside src/platform/:"
+  echo "$bad"
+  exit 1
+fi
+echo "platform headers only under src/platform/: ok"

@@ -1,9 +1,0 @@
-#pragma once
-// G then P: the 100 x 100 random-dot pattern PTVELDAN.BMP.
-#include "shell/program.h"
-
-namespace veldan {
-
-void GeneratePatternFile(Program& program);
-
-}  // namespace veldan

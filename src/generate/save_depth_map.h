@@ -1,9 +1,0 @@
-#pragma once
-// G then I: draws a shape and saves the screen as VELDAN.BMP.
-#include "shell/program.h"
-
-namespace veldan {
-
-void SaveDepthMap(Program& program);
-
-}  // namespace veldan

@@ -1,9 +1,0 @@
-#pragma once
-// The colour map shown as a 16 x 16 grid of cells; closes graphics itself.
-#include "shell/program.h"
-
-namespace veldan {
-
-void ShowPaletteGrid(Program& program);
-
-}  // namespace veldan

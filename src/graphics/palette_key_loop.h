@@ -1,9 +1,0 @@
-#pragma once
-// The palette keys after every finished picture: 0..8, M, O; any other key leaves.
-#include "shell/program.h"
-
-namespace veldan {
-
-void PaletteKeyLoop(Program& program);
-
-}  // namespace veldan

@@ -1,0 +1,18 @@
+#pragma once
+// A presenter that shows nothing and has no keys: for drawing off screen (the
+// start-file maker, benchmarks, tests of the drawing alone).
+#include "pc/presenter.h"
+
+namespace veldan {
+
+class NullPresenter : public Presenter {
+ public:
+  KeyInput WaitKey() override { return KeyInput::Break(); }
+  bool KeyWaiting() override { return false; }
+  void Tone(int) override {}
+  void Silence() override {}
+  void Wait(int) override {}
+  void Finish(int) override {}
+};
+
+}  // namespace veldan

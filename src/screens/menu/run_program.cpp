@@ -1,0 +1,25 @@
+#include "screens/menu/run_program.h"
+
+#include "screens/menu/main_menu.h"
+#include "screens/menu/startup.h"
+#include "services/whole_key.h"
+
+namespace veldan {
+
+namespace {
+// A program that cannot run must not report success.
+constexpr int kMissingDriverExit = 1;
+}  // namespace
+
+int RunProgram(Program& program) {
+  ShowTitleScreen(program);
+  ReadWholeKey(program.console);
+  if (!StartUp(program)) return kMissingDriverExit;
+  program.state.quitRequested = false;
+  while (!program.state.quitRequested) MainMenu(program);
+  ShowTitleScreen(program);
+  program.console.WriteLine("Back in the System...");
+  return 0;
+}
+
+}  // namespace veldan

@@ -1,0 +1,86 @@
+#include "screens/palette/color_map.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/file/byte_file.h"
+#include "core/palette/color_map_reader.h"
+#include "screens/display/palette_grid.h"
+#include "screens/display/video_mode.h"
+#include "services/palette_ops.h"
+
+namespace veldan {
+namespace {
+
+inline constexpr char kGeneratedMapName[] = "VELDAN.MAP";
+
+// The whole file named by colorMapName ("NUL" reads as an empty file), parsed.
+std::vector<ColorMapEntry> ReadColorMapFile(const std::string& name) {
+  ByteFile file = ByteFile::OpenRead(name);
+  std::vector<std::uint8_t> bytes;
+  std::array<std::uint8_t, 4096> chunk{};
+  for (;;) {
+    const std::size_t got = file.ReadSome(chunk);
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+  }
+  file.Close();
+  return ReadColorMap(bytes);
+}
+
+}  // namespace
+
+void LoadColorMap(Program& program) {
+  const std::vector<ColorMapEntry> entries = ReadColorMapFile(program.state.colorMapName);
+  // Indices after the last entry keep their colours, on the display and in the table.
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const ColorMapEntry& e = entries[index];
+    const int i = static_cast<int>(index);
+    program.graphics.SetRgbPalette(i, e.red / 4, e.green / 4, e.blue / 4);
+    SetScreenPaletteEntry(program, i, e.red, e.green, e.blue);
+  }
+}
+
+void ShowColorMapInfo(Program& program) {
+  Console& console = program.console;
+  const std::vector<ColorMapEntry> entries = ReadColorMapFile(program.state.colorMapName);
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const ColorMapEntry& e = entries[index];
+    // Only the three components: reserved and the display stay as they are.
+    PaletteEntry& stored = program.screenPalette[index];
+    stored.red = e.red;
+    stored.green = e.green;
+    stored.blue = e.blue;
+    console.Write("Col:");
+    console.Write(static_cast<long long>(index));
+    console.Write(" R:");
+    console.Write(static_cast<long long>(e.red));
+    console.Write(" G:");
+    console.Write(static_cast<long long>(e.green));
+    console.Write(" B:");
+    console.Write(static_cast<long long>(e.blue));
+    console.WriteLine();
+  }
+  console.ReadKey();
+}
+
+void GenerateRandomColorMap(Program& program) {
+  StartGraphics(program);
+  program.graphics.OutTextXY(0, 0, "Generating Random Map File VELDAN.MAP");
+  program.state.colorMapName = kGeneratedMapName;
+  ByteFile file = ByteFile::Create(kGeneratedMapName);
+
+  RandomizePalette(program, 8);
+  std::string text;
+  for (const PaletteEntry& entry : program.screenPalette) {
+    text += std::to_string(entry.red) + ' ' + std::to_string(entry.green) + ' ' +
+            std::to_string(entry.blue) + "\r\n";
+  }
+  file.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  file.Close();
+
+  ShowPaletteGrid(program);
+}
+
+}  // namespace veldan

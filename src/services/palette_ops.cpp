@@ -1,0 +1,73 @@
+#include "services/palette_ops.h"
+
+#include <algorithm>
+
+#include "core/palette/color_count.h"
+
+namespace veldan {
+namespace {
+
+// The display takes 6-bit components: the two low bits are dropped.
+void SetDisplayEntry(Program& program, int index, std::uint8_t red, std::uint8_t green,
+                     std::uint8_t blue) {
+  program.graphics.SetRgbPalette(index, red / 4, green / 4, blue / 4);
+}
+
+}  // namespace
+
+void SetScreenPaletteEntry(Program& program, int index, std::uint8_t red, std::uint8_t green,
+                           std::uint8_t blue) {
+  if (index < 0 || index >= static_cast<int>(program.screenPalette.size())) return;
+  program.screenPalette[static_cast<std::size_t>(index)] = PaletteEntry{blue, green, red, 0};
+}
+
+void ApplyFilePalette(Program& program) {
+  // The readers accept 1, 4 and 8 bits per pixel (2, 16, 256 colours). For other
+  // counts the colour count is bounded by the table: 9..15 bits take all 256
+  // entries, 16 bits and more (no colour table) change nothing, 0 bits entry 0.
+  const int count = std::min<int>(ColorCount(program.inputHeaders.info.biBitCount),
+                                  static_cast<int>(program.filePalette.size()));
+  for (int i = 0; i < count; ++i) {
+    const PaletteEntry& entry = program.filePalette[static_cast<std::size_t>(i)];
+    SetDisplayEntry(program, i, entry.red, entry.green, entry.blue);
+    SetScreenPaletteEntry(program, i, entry.red, entry.green, entry.blue);
+  }
+}
+
+std::uint8_t PerturbComponent(Program& program, std::uint16_t degree, std::uint8_t c) {
+  const std::int64_t draw = program.random.Next(2u * degree);
+  // The step lies in -(degree - 1)..+degree; wide arithmetic and a floor modulo keep
+  // the result in 0..255 even for degrees the callers never pass.
+  const std::int64_t value = (std::int64_t{c} + 256 + degree - draw) % 256;
+  return static_cast<std::uint8_t>(value < 0 ? value + 256 : value);
+}
+
+void RandomizePalette(Program& program, std::uint16_t degree) {
+  std::uint8_t red = static_cast<std::uint8_t>(program.random.Next(255));
+  std::uint8_t green = static_cast<std::uint8_t>(program.random.Next(255));
+  std::uint8_t blue = static_cast<std::uint8_t>(program.random.Next(255));
+  for (int index = 0; index < 256; ++index) {
+    // The component is drawn first, then its step.
+    switch (program.random.Next(3) + 1) {
+      case 1:
+        red = PerturbComponent(program, degree, red);
+        break;
+      case 2:
+        green = PerturbComponent(program, degree, green);
+        break;
+      default:
+        blue = PerturbComponent(program, degree, blue);
+        break;
+    }
+    SetDisplayEntry(program, index, red, green, blue);
+    SetScreenPaletteEntry(program, index, red, green, blue);
+  }
+}
+
+void Beep(Program& program) {
+  program.console.Tone(1000);
+  program.console.Delay(100);
+  program.console.NoTone();
+}
+
+}  // namespace veldan

@@ -1,0 +1,15 @@
+#include "services/resolve_file_name.h"
+
+#include <vector>
+
+#include "services/app_state.h"
+#include "services/dos_services.h"
+
+namespace veldan {
+
+void ResolveFileName(std::string& name) {
+  std::vector<std::string> found = FindFiles(name);
+  name = found.empty() ? std::string("NUL") : found.front().substr(0, kMaxFileName);
+}
+
+}  // namespace veldan
