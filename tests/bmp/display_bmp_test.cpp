@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bmp_program_fixture.h"
+#include "support/program_harness.h"
+#include "support/test_bmp.h"
 
 namespace veldan::test {
 namespace {
@@ -17,20 +18,20 @@ std::uint8_t Value(int x, int top) {
 }
 
 // An uncompressed 8-bit picture of width x height whose rows hold Value().
-BmpFixture Picture8(int width, int height) {
-  BmpFixture bmp = BmpFixture::Picture(width, height);
+TestBmp Picture8(int width, int height) {
+  TestBmp bmp = PictureBmp(width, height);
   const int stride = (width + 3) / 4 * 4;
   for (int stored = 0; stored < height; ++stored) {
     const int top = height - 1 - stored;  // rows are stored bottom-up
     std::string row(static_cast<std::size_t>(stride), '\x5A');
     for (int x = 0; x < width; ++x)
       row[static_cast<std::size_t>(x)] = static_cast<char>(Value(x, top));
-    bmp.rows += row;
+    bmp.data += row;
   }
   return bmp;
 }
 
-class DisplayTest : public BmpProgramTest {
+class DisplayTest : public ProgramTest {
  protected:
   // Displays `name`, choosing video mode `mode` at the menu.
   void Display(const std::string& name, char mode) {
@@ -73,7 +74,8 @@ TEST_F(DisplayTest, SmallPictureSitsInTheTopLeftCorner) {
   EXPECT_FALSE(program.state.abortRequested);
   EXPECT_EQ(program.inputHeaders.info.biWidth, 200);
   // The menu showed this file's size, its header having just been read.
-  EXPECT_NE(presenter.screens.at(0).find("Current Picture Size: 200x100x256"), std::string::npos);
+  EXPECT_NE(presenter.textScreens.at(0).find("Current Picture Size: 200x100x256"),
+            std::string::npos);
 }
 
 TEST_F(DisplayTest, PictureBiggerThanTheModeShowsItsTopLeftPart) {
@@ -95,16 +97,16 @@ TEST_F(DisplayTest, ProgressMarksRightOfThePictureStay) {
 
 TEST_F(DisplayTest, PackedRowsDrawTheirWholeBytesOnly) {
   // 4 bits, width 5: two bytes give 4 pixels, high nibble first; the fifth is not drawn.
-  BmpFixture four = BmpFixture::Picture(5, 1, 4);
-  four.rows = std::string("\x12\x34\x50\x00", 4);
+  TestBmp four = PictureBmp(5, 1, 4);
+  four.data = std::string("\x12\x34\x50\x00", 4);
   Put("FOUR.BMP", four);
   Display("FOUR.BMP", '0');
   EXPECT_EQ((std::vector<int>{At(0, 0), At(1, 0), At(2, 0), At(3, 0), At(4, 0)}),
             (std::vector<int>{1, 2, 3, 4, 0}));
 
   // 1 bit, width 10: one byte gives 8 pixels, most significant bit first.
-  BmpFixture one = BmpFixture::Picture(10, 1, 1);
-  one.rows = std::string("\xB1\xC0\x00\x00", 4);
+  TestBmp one = PictureBmp(10, 1, 1);
+  one.data = std::string("\xB1\xC0\x00\x00", 4);
   Put("ONE.BMP", one);
   Display("ONE.BMP", '0');
   std::vector<int> got;
@@ -114,10 +116,10 @@ TEST_F(DisplayTest, PackedRowsDrawTheirWholeBytesOnly) {
 }
 
 TEST_F(DisplayTest, Rle8PictureDrawsLikeItsUncompressedTwin) {
-  BmpFixture rle = BmpFixture::Picture(6, 3);
+  TestBmp rle = PictureBmp(6, 3);
   rle.headers.info.biCompression = 1;
   // Rows bottom-up: 6x9; 1,2 + absolute 3,4,5 (padded) + 1x6; 3x7 3x8; then end of bitmap.
-  rle.rows = std::string("\x06\x09\x00\x00", 4) +
+  rle.data = std::string("\x06\x09\x00\x00", 4) +
              std::string("\x01\x01\x01\x02\x00\x03\x03\x04\x05\x00\x01\x06\x00\x00", 14) +
              std::string("\x03\x07\x03\x08\x00\x01", 6);
   Put("RLE.BMP", rle);
@@ -145,8 +147,8 @@ TEST_F(DisplayTest, EscEndsTheDrawingAfterTheRowInHand) {
 }
 
 TEST_F(DisplayTest, FileThatEndsEarlyStopsAtItsEnd) {
-  BmpFixture bmp = Picture8(8, 10);
-  bmp.rows.resize(4 * 8);  // the bottom four rows only
+  TestBmp bmp = Picture8(8, 10);
+  bmp.data.resize(4 * 8);  // the bottom four rows only
   Put("CUT.BMP", bmp);
   Display("CUT.BMP", '0');
   for (int top = 6; top < 10; ++top) {
@@ -167,7 +169,7 @@ TEST_F(DisplayTest, PicturesThatDrawNoRows) {
       {"height of 65536 is -1 as 16 bits", 65536, 8},
   };
   for (const Case& c : cases) {
-    BmpFixture bmp = Picture8(8, 4);
+    TestBmp bmp = Picture8(8, 4);
     bmp.headers.info.biHeight = c.height;
     Put("NONE.BMP", bmp);
     Display("NONE.BMP", '0');
@@ -179,8 +181,8 @@ TEST_F(DisplayTest, PicturesThatDrawNoRows) {
 TEST_F(DisplayTest, UnreadableBitCountsReadTheirTableAndDrawOnlyMarks) {
   const PaletteEntry before{9, 9, 9, 9};
   program.filePalette.fill(before);
-  BmpFixture two = BmpFixture::Picture(8, 8, 2);
-  two.rows = std::string(64, '\x33');
+  TestBmp two = PictureBmp(8, 8, 2);
+  two.data = std::string(64, '\x33');
   Put("TWO.BMP", two);
   Display("TWO.BMP", '0');
   EXPECT_EQ(program.filePalette[3], two.table[3]);
@@ -193,8 +195,8 @@ TEST_F(DisplayTest, UnreadableBitCountsReadTheirTableAndDrawOnlyMarks) {
 
   // 24 bits: no colour table is read (it would not fit FilePalette).
   program.filePalette.fill(before);
-  BmpFixture deep = BmpFixture::Picture(8, 8, 24);
-  deep.rows = std::string(8 * 24, '\x44');
+  TestBmp deep = PictureBmp(8, 8, 24);
+  deep.data = std::string(8 * 24, '\x44');
   Put("DEEP.BMP", deep);
   Display("DEEP.BMP", '0');
   EXPECT_EQ(program.filePalette[0], before);
@@ -208,10 +210,10 @@ TEST_F(DisplayTest, RowsWiderThanRowBufferDrawTheirFirst2048Pixels) {
 }
 
 TEST_F(DisplayTest, FailuresEndTheProgram) {
-  BmpFixture unknown = Picture8(8, 2);
+  TestBmp unknown = Picture8(8, 2);
   unknown.headers.info.biCompression = 2;
   Put("RLE4.BMP", unknown);
-  BmpFixture badOffset = Picture8(8, 2);
+  TestBmp badOffset = Picture8(8, 2);
   badOffset.headers.file.bfOffBits = -1;
   Put("NEG.BMP", badOffset);
   Put("HEAD.BMP", Picture8(8, 2).Bytes().substr(0, 60));

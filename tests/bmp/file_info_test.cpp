@@ -5,29 +5,30 @@
 #include <string>
 #include <vector>
 
-#include "bmp_program_fixture.h"
 #include "pc/program_exit.h"
+#include "support/program_harness.h"
+#include "support/test_bmp.h"
 
 namespace veldan::test {
 namespace {
 
-class FileInfoTest : public BmpProgramTest {
+class FileInfoTest : public ProgramTest {
  protected:
   // Shows `name` with two plain keys and returns the screen at the first wait.
   std::vector<std::string> Show(const std::string& name) {
     Type("xy");
     ShowFileInfo(program, name);
-    EXPECT_EQ(presenter.screens.size(), 2u);
+    EXPECT_EQ(presenter.textScreens.size(), 2u);
     EXPECT_TRUE(presenter.keys.empty()) << "a key wait was skipped";
     std::vector<std::string> rows;
-    for (int row = 1; row <= 25; ++row) rows.push_back(ScreenRow(presenter.screens.at(0), row));
+    for (int row = 1; row <= 25; ++row) rows.push_back(ScreenRow(presenter.textScreens.at(0), row));
     return rows;
   }
   // The colour lines the listing left on the screen at the second wait.
   std::vector<std::string> ColourLines() const {
     std::vector<std::string> lines;
     for (int row = 1; row <= 25; ++row) {
-      const std::string line = ScreenRow(presenter.screens.at(1), row);
+      const std::string line = ScreenRow(presenter.textScreens.at(1), row);
       if (line.rfind("Col:", 0) == 0) lines.push_back(line);
     }
     return lines;
@@ -35,7 +36,7 @@ class FileInfoTest : public BmpProgramTest {
 };
 
 TEST_F(FileInfoTest, ListsAllHeaderLinesOfAnRle8DepthMap) {
-  BmpFixture bmp = BmpFixture::Picture(640, 480);
+  TestBmp bmp = PictureBmp(640, 480);
   bmp.headers.info.biCompression = 1;
   bmp.headers.info.biSizeImage = 12345;  // never shown: line 16 is worked out
   bmp.headers.file.bfSize = 98765;
@@ -81,7 +82,7 @@ TEST_F(FileInfoTest, ListsAllHeaderLinesOfAnRle8DepthMap) {
   ASSERT_EQ(colours.size(), 24u);
   EXPECT_EQ(colours.front(), "Col:232 R:232 G: 23 B:116");
   EXPECT_EQ(colours.back(), "Col:255 R:255 G:  0 B:127");
-  EXPECT_EQ(ScreenRow(presenter.screens.at(1), 25), "");
+  EXPECT_EQ(ScreenRow(presenter.textScreens.at(1), 25), "");
 }
 
 TEST_F(FileInfoTest, VerdictsAndColourCountsByBitCountAndCompression) {
@@ -118,8 +119,8 @@ TEST_F(FileInfoTest, VerdictsAndColourCountsByBitCountAndCompression) {
       {32, 0, "5x3x0", "32" + unknownBits, "0 (None)", "0", 0},
   };
   for (const Case& c : cases) {
-    presenter.screens.clear();
-    BmpFixture bmp = BmpFixture::Picture(5, 3, c.bitCount);
+    presenter.textScreens.clear();
+    TestBmp bmp = PictureBmp(5, 3, c.bitCount);
     bmp.headers.info.biCompression = c.compression;
     Put("F.BMP", bmp);
     const std::string what = std::to_string(c.bitCount) + " bits";
@@ -146,8 +147,8 @@ TEST_F(FileInfoTest, SixteenBitFieldsAreUnsignedAndThe32BitProductWraps) {
       {65536, 65536, "0"},  {46341, 46341, "-2147479015"},
   };
   for (const Case& c : cases) {
-    presenter.screens.clear();
-    BmpFixture bmp = BmpFixture::Picture(c.width, c.height);
+    presenter.textScreens.clear();
+    TestBmp bmp = PictureBmp(c.width, c.height);
     bmp.headers.file.bfType = 0x4D43;  // not "BM": listed all the same
     bmp.headers.file.bfReserved1 = 0xFFFF;
     bmp.headers.file.bfReserved2 = 0x8001;
@@ -170,7 +171,7 @@ TEST_F(FileInfoTest, SixteenBitFieldsAreUnsignedAndThe32BitProductWraps) {
 TEST_F(FileInfoTest, ColourTableGoesToFilePaletteAndTheRestKeepsItsValues) {
   const PaletteEntry before{1, 2, 3, 4};
   program.filePalette.fill(before);
-  BmpFixture bmp = BmpFixture::Picture(5, 3, 4);
+  TestBmp bmp = PictureBmp(5, 3, 4);
   bmp.table[7] = PaletteEntry{10, 20, 30, 40};
   Put("SIXTEEN.BMP", bmp);
   Show("SIXTEEN.BMP");
@@ -185,16 +186,16 @@ TEST_F(FileInfoTest, ColourTableGoesToFilePaletteAndTheRestKeepsItsValues) {
 }
 
 TEST_F(FileInfoTest, ExtendedKeyAtTheFirstWaitDoesNotAnswerTheSecond) {
-  Put("K.BMP", BmpFixture::Picture(2, 2, 1));
+  Put("K.BMP", PictureBmp(2, 2, 1));
   presenter.keys.push_back(KeyInput::Extended(0x48));
   presenter.keys.push_back(KeyInput::Ascii('z'));
   ShowFileInfo(program, "K.BMP");
-  EXPECT_EQ(presenter.screens.size(), 2u);
+  EXPECT_EQ(presenter.textScreens.size(), 2u);
   EXPECT_TRUE(presenter.keys.empty());
 }
 
 TEST_F(FileInfoTest, FilesThatCannotBeReadAreRuntimeErrors) {
-  BmpFixture shortTable = BmpFixture::Picture(4, 4);
+  TestBmp shortTable = PictureBmp(4, 4);
   std::string cut = shortTable.Bytes().substr(0, 54 + 4 * 255);
   Put("CUT.BMP", cut);
   Put("HEAD.BMP", shortTable.Bytes().substr(0, 40));

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_program_fixture.h"
 #include "core/palette/start_palette.h"
 #include "platform/headless/png_snapshot.h"
+#include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -58,15 +58,15 @@ std::uint8_t Value(int x, int top) {
   return static_cast<std::uint8_t>(33 + (x * 7 + top * 13) % 214);
 }
 
-BmpFixture Picture8(int width, int height) {
-  BmpFixture bmp = BmpFixture::Picture(width, height);
+TestBmp Picture8(int width, int height) {
+  TestBmp bmp = PictureBmp(width, height);
   const int stride = (width + 3) / 4 * 4;
   for (int stored = 0; stored < height; ++stored) {
     const int top = height - 1 - stored;
     std::string row(static_cast<std::size_t>(stride), '\0');
     for (int x = 0; x < width; ++x)
       row[static_cast<std::size_t>(x)] = static_cast<char>(Value(x, top));
-    bmp.rows += row;
+    bmp.data += row;
   }
   return bmp;
 }
@@ -74,7 +74,7 @@ BmpFixture Picture8(int width, int height) {
 class DisplayE2eTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteDriverFile(dir.path()); }
-  void Put(const std::string& name, const BmpFixture& bmp) { WriteFile(dir / name, bmp.Bytes()); }
+  void Put(const std::string& name, const TestBmp& bmp) { WriteFile(dir / name, bmp.Bytes()); }
   // Makes `name` the input and displays it in `mode`; `during` are the keys of
   // the drawing, then one palette key and Q.
   RunResult Display(const std::string& name, char mode, const std::string& during = "") {
@@ -124,7 +124,7 @@ TEST_F(DisplayE2eTest, EscEndsTheDrawingAfterTheRowInHand) {
 }
 
 TEST_F(DisplayE2eTest, UnknownCompressionEndsWithAClearMessage) {
-  BmpFixture bmp = Picture8(8, 2);
+  TestBmp bmp = Picture8(8, 2);
   bmp.headers.info.biCompression = 3;
   Put("FIELDS.BMP", bmp);
   const RunResult run = Display("FIELDS.BMP", '0');
@@ -141,21 +141,21 @@ struct Hostile {
   std::function<std::string()> bytes;
 };
 
-std::string Patched(const BmpFixture& base, const std::function<void(BmpFixture&)>& change) {
-  BmpFixture bmp = base;
+std::string Patched(const TestBmp& base, const std::function<void(TestBmp&)>& change) {
+  TestBmp bmp = base;
   change(bmp);
   return bmp.Bytes();
 }
 
 std::vector<Hostile> HostileFiles() {
-  const BmpFixture plain = Picture8(8, 4);
-  BmpFixture rle = BmpFixture::Picture(8, 4);
+  const TestBmp plain = Picture8(8, 4);
+  TestBmp rle = PictureBmp(8, 4);
   rle.headers.info.biCompression = 1;
-  auto rows = [](BmpFixture bmp, const std::string& data) {
-    bmp.rows = data;
+  auto rows = [](TestBmp bmp, const std::string& data) {
+    bmp.data = data;
     return bmp.Bytes();
   };
-  auto field = [plain](std::function<void(BmpFixture&)> change) {
+  auto field = [plain](std::function<void(TestBmp&)> change) {
     return [plain, change] { return Patched(plain, change); };
   };
   std::string garbage = "BM";
@@ -164,27 +164,27 @@ std::vector<Hostile> HostileFiles() {
       {"EMPTY.BMP", [] { return std::string(); }},
       {"TRUNC.BMP", [plain] { return plain.Bytes().substr(0, 30); }},
       {"HEADONLY.BMP", [plain] { return plain.Bytes().substr(0, 54); }},
-      {"W0.BMP", field([](BmpFixture& b) { b.headers.info.biWidth = 0; })},
-      {"WNEG.BMP", field([](BmpFixture& b) { b.headers.info.biWidth = -1; })},
-      {"W2049.BMP", field([](BmpFixture& b) { b.headers.info.biWidth = 2049; })},
-      {"W5000.BMP", field([](BmpFixture& b) { b.headers.info.biWidth = 5000; })},
-      {"W70000.BMP", field([](BmpFixture& b) { b.headers.info.biWidth = 70000; })},
-      {"H0.BMP", field([](BmpFixture& b) { b.headers.info.biHeight = 0; })},
-      {"HNEG.BMP", field([](BmpFixture& b) { b.headers.info.biHeight = -1; })},
-      {"HHUGE.BMP", field([](BmpFixture& b) { b.headers.info.biHeight = 2000000000; })},
-      {"OFFPAST.BMP", field([](BmpFixture& b) { b.headers.file.bfOffBits = 1000000; })},
-      {"OFFLOW.BMP", field([](BmpFixture& b) { b.headers.file.bfOffBits = 10; })},
-      {"OFFNEG.BMP", field([](BmpFixture& b) { b.headers.file.bfOffBits = -1; })},
-      {"BITS0.BMP", field([](BmpFixture& b) { b.headers.info.biBitCount = 0; })},
-      {"BITS2.BMP", field([](BmpFixture& b) { b.headers.info.biBitCount = 2; })},
-      {"BITS3.BMP", field([](BmpFixture& b) { b.headers.info.biBitCount = 3; })},
-      {"BITS16.BMP", field([](BmpFixture& b) { b.headers.info.biBitCount = 16; })},
-      {"BITS24.BMP", field([](BmpFixture& b) { b.headers.info.biBitCount = 24; })},
-      {"BITS32.BMP", field([](BmpFixture& b) { b.headers.info.biBitCount = 32; })},
-      {"BITS255.BMP", field([](BmpFixture& b) { b.headers.info.biBitCount = 255; })},
-      {"COMP2.BMP", field([](BmpFixture& b) { b.headers.info.biCompression = 2; })},
-      {"COMPNEG.BMP", field([](BmpFixture& b) { b.headers.info.biCompression = -1; })},
-      {"COMPHUGE.BMP", field([](BmpFixture& b) { b.headers.info.biCompression = 0x7FFFFFFF; })},
+      {"W0.BMP", field([](TestBmp& b) { b.headers.info.biWidth = 0; })},
+      {"WNEG.BMP", field([](TestBmp& b) { b.headers.info.biWidth = -1; })},
+      {"W2049.BMP", field([](TestBmp& b) { b.headers.info.biWidth = 2049; })},
+      {"W5000.BMP", field([](TestBmp& b) { b.headers.info.biWidth = 5000; })},
+      {"W70000.BMP", field([](TestBmp& b) { b.headers.info.biWidth = 70000; })},
+      {"H0.BMP", field([](TestBmp& b) { b.headers.info.biHeight = 0; })},
+      {"HNEG.BMP", field([](TestBmp& b) { b.headers.info.biHeight = -1; })},
+      {"HHUGE.BMP", field([](TestBmp& b) { b.headers.info.biHeight = 2000000000; })},
+      {"OFFPAST.BMP", field([](TestBmp& b) { b.headers.file.bfOffBits = 1000000; })},
+      {"OFFLOW.BMP", field([](TestBmp& b) { b.headers.file.bfOffBits = 10; })},
+      {"OFFNEG.BMP", field([](TestBmp& b) { b.headers.file.bfOffBits = -1; })},
+      {"BITS0.BMP", field([](TestBmp& b) { b.headers.info.biBitCount = 0; })},
+      {"BITS2.BMP", field([](TestBmp& b) { b.headers.info.biBitCount = 2; })},
+      {"BITS3.BMP", field([](TestBmp& b) { b.headers.info.biBitCount = 3; })},
+      {"BITS16.BMP", field([](TestBmp& b) { b.headers.info.biBitCount = 16; })},
+      {"BITS24.BMP", field([](TestBmp& b) { b.headers.info.biBitCount = 24; })},
+      {"BITS32.BMP", field([](TestBmp& b) { b.headers.info.biBitCount = 32; })},
+      {"BITS255.BMP", field([](TestBmp& b) { b.headers.info.biBitCount = 255; })},
+      {"COMP2.BMP", field([](TestBmp& b) { b.headers.info.biCompression = 2; })},
+      {"COMPNEG.BMP", field([](TestBmp& b) { b.headers.info.biCompression = -1; })},
+      {"COMPHUGE.BMP", field([](TestBmp& b) { b.headers.info.biCompression = 0x7FFFFFFF; })},
       {"RUNPAST.BMP", [rle, rows] { return rows(rle, std::string("\xFF\x05\xFF\x06\0\0", 6)); }},
       {"RUN2048.BMP",
        [rle, rows] {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_program_fixture.h"
+#include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -14,23 +14,23 @@ namespace {
 
 // 640 x 480, RLE8, every row three encoded runs ended by (0, 0), then the end of
 // the bitmap.
-BmpFixture TorusLike() {
-  BmpFixture bmp = BmpFixture::Picture(640, 480);
+TestBmp TorusLike() {
+  TestBmp bmp = PictureBmp(640, 480);
   bmp.headers.info.biCompression = 1;
   for (int y = 0; y < 480; ++y) {
     const char v = static_cast<char>(y % 256);
-    bmp.rows += std::string{'\xFF', v, '\xFF', v, '\x82', v, '\0', '\0'};
+    bmp.data += std::string{'\xFF', v, '\xFF', v, '\x82', v, '\0', '\0'};
   }
-  bmp.rows += std::string("\0\1", 2);
-  bmp.headers.info.biSizeImage = static_cast<std::int32_t>(bmp.rows.size());
-  bmp.headers.file.bfSize = static_cast<std::int32_t>(1078 + bmp.rows.size());
+  bmp.data += std::string("\0\1", 2);
+  bmp.headers.info.biSizeImage = static_cast<std::int32_t>(bmp.data.size());
+  bmp.headers.file.bfSize = static_cast<std::int32_t>(1078 + bmp.data.size());
   return bmp;
 }
 
 class FileInfoE2eTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteDriverFile(dir.path()); }
-  void Put(const std::string& name, const BmpFixture& bmp) { WriteFile(dir / name, bmp.Bytes()); }
+  void Put(const std::string& name, const TestBmp& bmp) { WriteFile(dir / name, bmp.Bytes()); }
   // Makes `name` the input, shows its information, two keys, then quits.
   RunResult Show(const std::string& name) {
     return RunVeldan(dir.path(), " CI" + name + "\nIIxyQ");
@@ -39,7 +39,7 @@ class FileInfoE2eTest : public ::testing::Test {
 };
 
 TEST_F(FileInfoE2eTest, StartFileDepthMapShowsEveryLineThenItsColours) {
-  const BmpFixture bmp = TorusLike();
+  const TestBmp bmp = TorusLike();
   Put("TORUS.BMP", bmp);
   const RunResult run = RunVeldan(dir.path(), " IIxyQ");
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
@@ -105,9 +105,9 @@ TEST_F(FileInfoE2eTest, PackedFilesAndUnknownCompressionGetTheirVerdicts) {
        "Col:255 R:255 G:  0 B:127"},
   };
   for (const Case& c : cases) {
-    BmpFixture bmp = BmpFixture::Picture(5, 3, c.bitCount);
+    TestBmp bmp = PictureBmp(5, 3, c.bitCount);
     bmp.headers.info.biCompression = c.compression;
-    bmp.rows = std::string(64, '\0');
+    bmp.data = std::string(64, '\0');
     Put(c.name, bmp);
     const RunResult run = Show(c.name);
     EXPECT_EQ(run.exitStatus, 0) << c.name << run.stderrText;
@@ -136,7 +136,7 @@ TEST_F(FileInfoE2eTest, FileThatCannotBeReadEndsWithItsRuntimeError) {
   EXPECT_EQ(missing.LastText().Row(1), "Runtime error 100");
 
   // A colour table cut short.
-  BmpFixture cut = BmpFixture::Picture(4, 4);
+  TestBmp cut = PictureBmp(4, 4);
   WriteFile(dir / "CUT.BMP", cut.Bytes().substr(0, 600));
   const RunResult shortRead = Show("CUT.BMP");
   EXPECT_EQ(shortRead.exitStatus, 100);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/stereo_bmp.h"
 #include "support/stereo_reference.h"
+#include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -59,8 +59,8 @@ int RowBytes(int width) {
 std::vector<Bytes> ExpectedRows(const TestBmp& depth, const TestBmp& pattern,
                                 const HiddenRowSettings& settings) {
   std::vector<Bytes> rows;
-  for (int r = 0; r < depth.height; ++r) {
-    Bytes patternRow = pattern.rows[static_cast<std::size_t>(r % pattern.height)];
+  for (int r = 0; r < depth.Height(); ++r) {
+    Bytes patternRow = pattern.rows[static_cast<std::size_t>(r % pattern.Height())];
     patternRow.resize(2048, 0);
     rows.push_back(
         ReferenceHiddenRow(depth.rows[static_cast<std::size_t>(r)], patternRow, settings));
@@ -79,9 +79,7 @@ class HiddenImageTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteDriverFile(dir.path()); }
 
-  void Write(const std::string& name, const TestBmp& bmp) {
-    WriteFile(dir / name, EncodeTestBmp(bmp));
-  }
+  void Write(const std::string& name, const TestBmp& bmp) { WriteFile(dir / name, bmp.Bytes()); }
   // Title key, the keys before H, H, the mode, the palette keys; then quit.
   RunResult RunH(const std::string& before, char mode, const std::string& afterMode,
                  const std::string& paletteKeys = "x") {
@@ -96,17 +94,17 @@ class HiddenImageTest : public ::testing::Test {
   // exactly, rows in it exactly but for caption pixels on the screen.
   void ExpectRows(const std::string& file, const TestBmp& depth, const std::vector<Bytes>& expected,
                   int screenWidth, int screenHeight, int rows = -1) {
-    if (rows < 0) rows = depth.height;
+    if (rows < 0) rows = depth.Height();
     int captionPixels = 0;
     for (int r = 0; r < rows; ++r) {
-      const int y = depth.height - 1 - r;
-      const Bytes got = FileRow(file, 1078, depth.width, r);
+      const int y = depth.Height() - 1 - r;
+      const Bytes got = FileRow(file, 1078, depth.Width(), r);
       const Bytes& want = expected[static_cast<std::size_t>(r)];
-      if (!(y > 0.8 * depth.height) || y >= screenHeight) {
+      if (!(y > 0.8 * depth.Height()) || y >= screenHeight) {
         ASSERT_EQ(got, want) << "picture row " << y;
         continue;
       }
-      for (int x = 0; x < depth.width; ++x) {
+      for (int x = 0; x < depth.Width(); ++x) {
         const auto i = static_cast<std::size_t>(x);
         if (got[i] == want[i]) continue;
         ASSERT_TRUE(got[i] == kCaptionColor && x < screenWidth)
@@ -116,7 +114,7 @@ class HiddenImageTest : public ::testing::Test {
     }
     // The caption's top row is 0.91 of the height; below the screen nothing is
     // read back.
-    if (rows == depth.height && std::nearbyint(0.91 * depth.height) < screenHeight) {
+    if (rows == depth.Height() && std::nearbyint(0.91 * depth.Height()) < screenHeight) {
       EXPECT_GT(captionPixels, 0);
     }
   }
@@ -148,7 +146,7 @@ TestBmp DotPattern(int width, int height, std::mt19937& rng) {
     return static_cast<std::uint8_t>(v >= kCaptionColor ? v + 1 : v);
   });
   for (int i = 0; i < 256; ++i) {
-    bmp.palette[static_cast<std::size_t>(i)] =
+    bmp.table[static_cast<std::size_t>(i)] =
         PaletteEntry{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
                      static_cast<std::uint8_t>(i * 7), 0};
   }
@@ -159,14 +157,14 @@ TEST_F(HiddenImageTest, WritesTheHeaderRowsWithFillerAndAZeroColourTable) {
   std::mt19937 rng(1);
   TestBmp depth = DepthMap(61, 50, rng);
   // The depth map's own table must not reach the output: only ScreenPalette does.
-  for (auto& e : depth.palette) e = PaletteEntry{1, 2, 3, 4};
+  for (auto& e : depth.table) e = PaletteEntry{1, 2, 3, 4};
   const TestBmp pattern = DotPattern(40, 30, rng);
   Write("TORUS.BMP", depth);
   Write("PT1.BMP", pattern);
   RunH("", '0', "");
 
   const std::string out = Output();
-  const std::string in = EncodeTestBmp(depth);
+  const std::string in = depth.Bytes();
   ASSERT_EQ(out.size(), 1078u + 50u * 64u);
   EXPECT_EQ(U16At(out, 0), 0x4D42);
   EXPECT_EQ(U32At(out, 2), 1078u + 50u * 64u);  // bfSize
@@ -218,7 +216,7 @@ TEST_F(HiddenImageTest, FilePaletteChosenInTheLoopIsThePatternsTable) {
   RunH("", '0', "", "Ox");
   const std::string out = Output();
   for (int i = 0; i < 256; ++i) {
-    const auto& e = pattern.palette[static_cast<std::size_t>(i)];
+    const auto& e = pattern.table[static_cast<std::size_t>(i)];
     const std::size_t at = kHeaderBytes + static_cast<std::size_t>(i) * 4;
     ASSERT_EQ(static_cast<std::uint8_t>(out[at]), e.blue) << i;
     ASSERT_EQ(static_cast<std::uint8_t>(out[at + 1]), e.green) << i;
@@ -292,7 +290,7 @@ TEST_F(HiddenImageTest, Rle8DepthMapGivesTheSameFileAsItsUncompressedTwin) {
   Write("TORUS.BMP", depth);
   RunH("", '0', "");
   const std::string plain = Output();
-  depth.rle8 = true;
+  depth.headers.info.biCompression = 1;
   Write("TORUS.BMP", depth);
   RunH("", '0', "");
   const std::string fromRle = Output();
@@ -367,14 +365,14 @@ TEST_F(HiddenImageTest, RefusesADepthMapWiderThanARow) {
 TEST_F(HiddenImageTest, NegativeHeightMakesNoRows) {
   std::mt19937 rng(10);
   TestBmp depth = MakeTestBmp(40, 0, [](int, int) -> std::uint8_t { return 0; });
-  depth.height = -3;  // rows stored top-down: none is processed
+  depth.headers.info.biHeight = -3;  // rows stored top-down: none is processed
   Write("TORUS.BMP", depth);
   Write("PT1.BMP", DotPattern(40, 10, rng));
   RunH("", '0', "");
   const std::string out = Output();
   ASSERT_EQ(out.size(), 1078u);  // headers and the colour table only
   EXPECT_EQ(U32At(out, 2), static_cast<std::uint32_t>(1078 - 3 * 40));
-  EXPECT_EQ(out.substr(14, 40), EncodeTestBmp(depth).substr(14, 40));
+  EXPECT_EQ(out.substr(14, 40), depth.Bytes().substr(14, 40));
 }
 
 TEST_F(HiddenImageTest, ShortColourTableIsNotWrittenOverTheFirstRows) {
@@ -382,7 +380,7 @@ TEST_F(HiddenImageTest, ShortColourTableIsNotWrittenOverTheFirstRows) {
   // rows from 118 on stay as generated.
   std::mt19937 rng(11);
   TestBmp depth = DepthMap(36, 30, rng);
-  depth.offBits = 118;
+  depth.headers.file.bfOffBits = 118;
   const TestBmp pattern = DotPattern(36, 12, rng);
   Write("TORUS.BMP", depth);
   Write("PT1.BMP", pattern);
@@ -390,7 +388,7 @@ TEST_F(HiddenImageTest, ShortColourTableIsNotWrittenOverTheFirstRows) {
   const std::string out = Output();
   ASSERT_EQ(out.size(), 118u + 30u * 36u);
   for (int i = 0; i < 16; ++i) {
-    const auto& e = pattern.palette[static_cast<std::size_t>(i)];
+    const auto& e = pattern.table[static_cast<std::size_t>(i)];
     const std::size_t at = kHeaderBytes + static_cast<std::size_t>(i) * 4;
     EXPECT_EQ(static_cast<std::uint8_t>(out[at]), e.blue) << i;
     EXPECT_EQ(static_cast<std::uint8_t>(out[at + 2]), e.red) << i;
@@ -418,14 +416,14 @@ TEST_F(HiddenImageTest, MatchesThePlainImplementationOnRandomInputsAndSettings) 
     effects.symmetry = static_cast<Symmetry>(pick(rng) % 3);
     effects.hide = pick(rng) % 2 ? HideType::kInvert : HideType::kNormal;
     TestBmp depth = DepthMap(width, height, rng);
-    depth.rle8 = pick(rng) % 2 == 1;
+    depth.headers.info.biCompression = pick(rng) % 2;
     const TestBmp pattern = DotPattern(patternWidth, patternHeight, rng);
     Write("TORUS.BMP", depth);
     Write("PT1.BMP", pattern);
     SCOPED_TRACE("case " + std::to_string(i) + ": " + std::to_string(width) + "x" +
-                 std::to_string(height) + (depth.rle8 ? " RLE8" : "") + " pattern " +
-                 std::to_string(patternWidth) + "x" + std::to_string(patternHeight) + " keys " +
-                 EffectKeys(effects));
+                 std::to_string(height) + (depth.headers.info.biCompression == 1 ? " RLE8" : "") +
+                 " pattern " + std::to_string(patternWidth) + "x" + std::to_string(patternHeight) +
+                 " keys " + EffectKeys(effects));
     RunH(EffectKeys(effects), '0', "");
     const std::string out = Output();
     ASSERT_EQ(out.size(), 1078u + static_cast<std::size_t>(height * RowBytes(width)));

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp/bmp_headers.h"
 #include "core/graphics/graphics_device.h"
 #include "pc/framebuffer.h"
 #include "pc/null_presenter.h"
 #include "pc/virtual_pc.h"
 #include "platform/headless/png_snapshot.h"
+#include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -131,52 +131,32 @@ std::vector<std::string> Marks(const RunResult& run) {
 
 // A 4-bit picture of 8 x 2 pixels whose 16 colours are distinct from anything else.
 std::string SixteenColourBmp() {
-  BmpHeaders headers;
-  headers.file.bfType = kBmpSignature;
-  headers.file.bfOffBits = 14 + 40 + 16 * 4;
-  headers.file.bfSize = headers.file.bfOffBits + 2 * 4;
-  headers.info.biSize = 40;
-  headers.info.biWidth = 8;
-  headers.info.biHeight = 2;
-  headers.info.biPlanes = 1;
-  headers.info.biBitCount = 4;
-  headers.info.biSizeImage = 8;
-  std::string bytes;
-  for (std::uint8_t b : EncodeFileHeader(headers.file)) bytes += static_cast<char>(b);
-  for (std::uint8_t b : EncodeInfoHeader(headers.info)) bytes += static_cast<char>(b);
+  TestBmp bmp = PictureBmp(8, 2, 4);
   for (int k = 0; k < 16; ++k) {
-    bytes += static_cast<char>(7 * k + 1);    // blue
-    bytes += static_cast<char>(250 - 9 * k);  // green
-    bytes += static_cast<char>(16 * k + 3);   // red
-    bytes += '\0';
+    bmp.table[static_cast<std::size_t>(k)] =
+        PaletteEntry{static_cast<std::uint8_t>(7 * k + 1), static_cast<std::uint8_t>(250 - 9 * k),
+                     static_cast<std::uint8_t>(16 * k + 3), 0};
   }
-  bytes += std::string("\x01\x23\x45\x67\x89\xAB\xCD\xEF", 8);
-  return bytes;
+  bmp.headers.info.biClrUsed = 0;
+  bmp.headers.info.biSizeImage = 8;
+  bmp.data = std::string("\x01\x23\x45\x67\x89\xAB\xCD\xEF", 8);
+  bmp.fitFileSize = true;
+  return bmp.Bytes();
 }
 
 // An 8-bit picture of 4 x 2 pixels with a full colour table unlike the one above.
 std::string TwoFiftySixColourBmp() {
-  BmpHeaders headers;
-  headers.file.bfType = kBmpSignature;
-  headers.file.bfOffBits = 14 + 40 + 256 * 4;
-  headers.file.bfSize = headers.file.bfOffBits + 2 * 4;
-  headers.info.biSize = 40;
-  headers.info.biWidth = 4;
-  headers.info.biHeight = 2;
-  headers.info.biPlanes = 1;
-  headers.info.biBitCount = 8;
-  headers.info.biSizeImage = 8;
-  std::string bytes;
-  for (std::uint8_t b : EncodeFileHeader(headers.file)) bytes += static_cast<char>(b);
-  for (std::uint8_t b : EncodeInfoHeader(headers.info)) bytes += static_cast<char>(b);
+  TestBmp bmp = PictureBmp(4, 2);
   for (int k = 0; k < 256; ++k) {
-    bytes += static_cast<char>(k ^ 0x55);
-    bytes += static_cast<char>(255 - k);
-    bytes += static_cast<char>(k);
-    bytes += '\0';
+    bmp.table[static_cast<std::size_t>(k)] =
+        PaletteEntry{static_cast<std::uint8_t>(k ^ 0x55), static_cast<std::uint8_t>(255 - k),
+                     static_cast<std::uint8_t>(k), 0};
   }
-  bytes += std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8);
-  return bytes;
+  bmp.headers.info.biClrUsed = 0;
+  bmp.headers.info.biSizeImage = 8;
+  bmp.data = std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8);
+  bmp.fitFileSize = true;
+  return bmp.Bytes();
 }
 
 // The driver and the three start files the program looks for, all made here.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/bmp_bytes.h"
+#include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -48,8 +48,8 @@ class EditorScreenE2eTest : public SettingsE2eTest,
 
 TEST_P(EditorScreenE2eTest, ShowsItsTextBeforeTheRead) {
   const ScreenCase& c = GetParam();
-  WriteFile(dir_ / "TORUS.BMP", BmpBytes(640, 480));
-  WriteFile(dir_ / "PT1.BMP", BmpBytes(100, 100));
+  WriteFile(dir_ / "TORUS.BMP", HeaderOnlyBmp(640, 480));
+  WriteFile(dir_ / "PT1.BMP", HeaderOnlyBmp(100, 100));
   WriteFile(dir_ / "VEL1.MAP", "0 0 0\n");
   RunResult run = Run(std::string(c.script));
   const Frame* frame = run.FindText(c.prompt);
@@ -119,7 +119,7 @@ struct MenuValueCase {
 class EffectE2eTest : public SettingsE2eTest, public testing::WithParamInterface<MenuValueCase> {};
 
 TEST_P(EffectE2eTest, MenuShowsTheValueStored) {
-  WriteFile(dir_ / "PT1.BMP", BmpBytes(100, 100));
+  WriteFile(dir_ / "PT1.BMP", HeaderOnlyBmp(100, 100));
   RunResult run = Run(GetParam().script);
   EXPECT_EQ(LastMenu(run).Row(GetParam().row).substr(41), GetParam().shown) << GetParam().script;
 }
@@ -173,7 +173,7 @@ class NameE2eTest : public SettingsE2eTest, public testing::WithParamInterface<N
 
 TEST_P(NameE2eTest, MenuShowsTheNameStored) {
   const NameCase& c = GetParam();
-  for (const std::string& file : c.files) WriteFile(dir_ / file, BmpBytes(64, 64));
+  for (const std::string& file : c.files) WriteFile(dir_ / file, HeaderOnlyBmp(64, 64));
   RunResult run = Run(c.script);
   std::string left = LastMenu(run).Row(c.row).substr(0, 41);
   left.erase(left.find_last_not_of(' ') + 1);
@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"output NUL has no mark", {}, "conul\n", 21, "Output: nul"}));
 
 TEST_F(SettingsE2eTest, FoundPatternResetsTheRepeatScaleToItsWidth) {
-  WriteFile(dir_ / "PT1.BMP", BmpBytes(100, 100));
-  WriteFile(dir_ / "PT2.BMP", BmpBytes(64, 64));
+  WriteFile(dir_ / "PT1.BMP", HeaderOnlyBmp(100, 100));
+  WriteFile(dir_ / "PT2.BMP", HeaderOnlyBmp(64, 64));
   RunResult run = Run("r50\ncpPT2.BMP\n");
   ASSERT_NE(run.FindText("Repeat Scale: 50"), nullptr);
   const Frame& menu = LastMenu(run);
@@ -229,7 +229,7 @@ TEST_F(SettingsE2eTest, FoundPatternResetsTheRepeatScaleToItsWidth) {
 }
 
 TEST_F(SettingsE2eTest, MissingPatternLeavesWidthAndRepeatScale) {
-  WriteFile(dir_ / "PT1.BMP", BmpBytes(100, 100));
+  WriteFile(dir_ / "PT1.BMP", HeaderOnlyBmp(100, 100));
   RunResult run = Run("r50\ncpPT9.BMP\nr{Esc}60\n");
   const Frame* missing = run.FindText("Pattern: NUL-->Need to Generate/Change   Repeat Scale: 50");
   ASSERT_NE(missing, nullptr) << run.stdoutText;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/bmp_bytes.h"
+#include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -92,8 +92,8 @@ TEST(StartupE2eTest, WithoutStartFilesTheMenuMarksEveryLookedUpName) {
 TEST(StartupE2eTest, StartFilesFoundGiveTheirNamesAndThePatternsWidth) {
   TempDir dir;
   WriteDriverFile(dir.path());
-  WriteFile(dir / "TORUS.BMP", BmpBytes(640, 480));
-  WriteFile(dir / "PT1.BMP", BmpBytes(80, 80));
+  WriteFile(dir / "TORUS.BMP", HeaderOnlyBmp(640, 480));
+  WriteFile(dir / "PT1.BMP", HeaderOnlyBmp(80, 80));
   WriteFile(dir / "VEL1.MAP", "0 0 0\n");
   RunResult run = RunVeldan(dir.path(), "xq");
   ASSERT_GE(run.frames.size(), 2u);
@@ -106,7 +106,7 @@ TEST(StartupE2eTest, StartFilesFoundGiveTheirNamesAndThePatternsWidth) {
 TEST(StartupE2eTest, PatternTooShortForItsHeadersIsARuntimeErrorAtStartUp) {
   TempDir dir;
   WriteDriverFile(dir.path());
-  WriteFile(dir / "PT1.BMP", BmpBytes(80, 80).substr(0, 40));
+  WriteFile(dir / "PT1.BMP", HeaderOnlyBmp(80, 80).substr(0, 40));
   RunResult run = RunVeldan(dir.path(), "x");
   EXPECT_EQ(run.exitLine, 100);
   EXPECT_EQ(run.exitStatus, 100);

@@ -54,7 +54,7 @@ class ShapeTest : public GenerateTest {
   }
   // GenerateDepthMap with `keys`, in mode `mode`.
   void Generate(int mode, std::string_view keys) {
-    EnterMode(mode);
+    DrawingScreen(mode);
     Type(keys);
     GenerateDepthMap(program);
   }
@@ -63,7 +63,7 @@ class ShapeTest : public GenerateTest {
 TEST_F(ShapeTest, DoughnutRingsRunFromThreeAToAWithTheHighestDepthAtTwoA) {
   for (const ModeSizes& m : kModes) {
     SCOPED_TRACE("mode " + std::to_string(m.mode));
-    EnterMode(m.mode);
+    DrawingScreen(m.mode);
     Fill(kUntouched);
     DrawDoughnut(graphics);
     const int a = m.doughnutA;
@@ -86,7 +86,7 @@ TEST_F(ShapeTest, DoughnutRingsRunFromThreeAToAWithTheHighestDepthAtTwoA) {
 TEST_F(ShapeTest, SphereRimStandsAtTenAndTheCrownAtTheCentre) {
   for (const ModeSizes& m : kModes) {
     SCOPED_TRACE("mode " + std::to_string(m.mode));
-    EnterMode(m.mode);
+    DrawingScreen(m.mode);
     Fill(kUntouched);
     DrawSphere(graphics);
     // The rim ring is depth 10; the next rings, of the same radius and a little
@@ -106,7 +106,7 @@ TEST_F(ShapeTest, SphereRimStandsAtTenAndTheCrownAtTheCentre) {
 TEST_F(ShapeTest, PyramidRisesFromZeroAtTheOuterSquareToThirtyAtTheCentre) {
   for (const ModeSizes& m : kModes) {
     SCOPED_TRACE("mode " + std::to_string(m.mode));
-    EnterMode(m.mode);
+    DrawingScreen(m.mode);
     Fill(kUntouched);
     DrawPyramid(graphics);
     ASSERT_EQ(graphics.GetMaxY() / 2, m.pyramidM);
@@ -154,7 +154,7 @@ struct ColumnDraw {
 };
 
 TEST_F(ShapeTest, ColumnsAreNinetyDiscsOfRisingDepthEachOverTheOnesBefore) {
-  EnterMode(2);
+  DrawingScreen(2);
   Random replay = program.random;
   DrawColumns(graphics, program.random);
   std::vector<ColumnDraw> draws;
@@ -232,7 +232,7 @@ TEST_F(ShapeTest, TestPatternCellsShowEveryValueAndTheStripBeyondStaysZero) {
 TEST_F(ShapeTest, MessageIsDrawnAtDepthTenInCharactersMaxXDiv64Wide) {
   for (const ModeSizes& m : kModes) {
     SCOPED_TRACE("mode " + std::to_string(m.mode));
-    presenter.screens.clear();
+    presenter.graphicsScreens.clear();
     Generate(m.mode, "MA\n");
     const int size = m.messageSize;
     EXPECT_EQ(graphics.TextHeight("A"), 8 * size);
@@ -256,8 +256,8 @@ TEST_F(ShapeTest, MessageIsDrawnAtDepthTenInCharactersMaxXDiv64Wide) {
     EXPECT_GE(x1 - x0 + 1, 5 * size);
     EXPECT_GE(y1 - y0 + 1, 6 * size);
     // The prompt was on the screen, centred, in colour 100, while the line was read.
-    ASSERT_GE(presenter.screens.size(), 2u);
-    const Snapshot& prompt = presenter.screens[1];
+    ASSERT_GE(presenter.graphicsScreens.size(), 2u);
+    const Snapshot& prompt = presenter.graphicsScreens[1];
     EXPECT_EQ(prompt.At(Cx(), Cy() - 9), 0);  // above the 16-pixel high prompt
     int promptPixels = 0;
     for (int y = Cy() - 8; y < Cy() + 8; ++y) {
@@ -271,7 +271,7 @@ TEST_F(ShapeTest, EmptyMessageIsVeldanAndBlanksDrawNothing) {
   Generate(2, "M\n");
   const std::vector<std::uint8_t> empty(pc.framebuffer.Pixels().begin(),
                                         pc.framebuffer.Pixels().end());
-  EnterMode(2);
+  DrawingScreen(2);
   DrawMessage(graphics, "VELDAN");
   EXPECT_TRUE(std::equal(empty.begin(), empty.end(), pc.framebuffer.Pixels().begin()));
   EXPECT_EQ(Highest(), 10);
@@ -289,14 +289,14 @@ TEST_F(ShapeTest, EmptyMessageIsVeldanAndBlanksDrawNothing) {
 TEST_F(ShapeTest, KeysThatSelectNoShapeLeaveEveryPixelZero) {
   for (int key : {int{'X'}, int{'x'}, int{'1'}, int{' '}, int{'\r'}, 27, 255}) {
     SCOPED_TRACE("key " + std::to_string(key));
-    presenter.screens.clear();
-    EnterMode(0);
+    presenter.graphicsScreens.clear();
+    DrawingScreen(0);
     presenter.keys.push_back(KeyInput::Ascii(static_cast<std::uint8_t>(key)));
     GenerateDepthMap(program);
     EXPECT_TRUE(AllZero());
     // The menu was drawn before the key: eight lines 18 pixels apart in colour 100.
-    ASSERT_EQ(presenter.screens.size(), 1u);
-    const Snapshot& menu = presenter.screens[0];
+    ASSERT_EQ(presenter.graphicsScreens.size(), 1u);
+    const Snapshot& menu = presenter.graphicsScreens[0];
     for (int line = 0; line < 8; ++line) {
       int ink = 0;
       for (int y = line * 18; y < line * 18 + 16; ++y) {
@@ -318,7 +318,7 @@ TEST_F(ShapeTest, KeysThatSelectNoShapeLeaveEveryPixelZero) {
 }
 
 TEST_F(ShapeTest, FunctionKeySelectsNoShapeAndLeavesItsScanCodeWaiting) {
-  EnterMode(0);
+  DrawingScreen(0);
   presenter.keys.push_back(KeyInput::Extended(scan::kF1));
   // 'D' would be a doughnut if the scan code were taken as a shape key.
   presenter.keys.push_back(KeyInput::Ascii('D'));

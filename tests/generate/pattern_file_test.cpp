@@ -87,8 +87,8 @@ TEST_F(PatternFileTest, EveryValueIsTheRampMovedByADrawnMultipleOfTheDistanceFro
 
 TEST_F(PatternFileTest, TileIsShownUprightUnderTheMessage) {
   const std::string file = Generate("0x");
-  ASSERT_EQ(presenter.screens.size(), 2u);  // mode menu, palette loop
-  const Snapshot& shown = presenter.screens[1];
+  ASSERT_EQ(presenter.graphicsScreens.size(), 2u);  // mode menu, palette loop
+  const Snapshot& shown = presenter.graphicsScreens[1];
   ASSERT_EQ(shown.height, 200);
   // Top left corner at (0, maxY/2 = 99); the file's first row is screen row 198.
   for (int r = 0; r < 100; ++r) {

@@ -48,7 +48,7 @@ class SaveDepthMapTest : public GenerateTest {
   }
   std::vector<std::uint8_t> TestPatternOf(int mode) {
     VirtualPc other;
-    KeptScreensPresenter quiet{other};
+    TestPresenter quiet{other};
     GraphicsDevice device{other, quiet};
     const VideoModeSize size = ModeSize(mode);
     other.framebuffer.SetMode(size.width, size.height, StartPalette());
@@ -99,8 +99,8 @@ TEST_F(SaveDepthMapTest, RowsRunBottomUpWithoutTheProgressMarksOrTheMessage) {
     ASSERT_EQ(FileRow(file, 320, r), ShapeRow(shape, 320, 199 - r)) << "file row " << r;
   }
   // The screen during the palette loop carries both; the file has neither.
-  ASSERT_EQ(presenter.screens.size(), 3u);  // mode menu, shape menu, palette loop
-  const Snapshot& shown = presenter.screens[2];
+  ASSERT_EQ(presenter.graphicsScreens.size(), 3u);  // mode menu, shape menu, palette loop
+  const Snapshot& shown = presenter.graphicsScreens[2];
   ASSERT_TRUE(shown.graphics);
   for (int y = 0; y < 200; ++y) EXPECT_EQ(shown.At(0, y), y % 256) << "mark at " << y;
   int message = 0;

@@ -75,7 +75,7 @@ TEST_F(StartFileTest, TorusDecodesThroughTheRowReaderToTheDoughnutOfA640x480Scre
   EXPECT_EQ(torus.substr(torus.size() - 2), std::string("\0\1", 2));
 
   // The doughnut as G, I, D draws it on a 640x480 screen.
-  EnterMode(2);
+  DrawingScreen(2);
   Type("D");
   GenerateDepthMap(program);
   const std::vector<std::uint8_t> drawn(pc.framebuffer.Pixels().begin(),
@@ -174,7 +174,7 @@ TEST_F(StartFileTest, ColorMapHas256LinesOfThreeNumbersThatTheReaderTakesBack) {
 
   WriteFile(dir / "VEL1.MAP", map);
   program.state.colorMapName = "VEL1.MAP";
-  EnterMode(2);
+  DrawingScreen(2);
   LoadColorMap(program);
   for (int i = 0; i < 256; ++i) {
     const PaletteEntry& e = program.screenPalette[static_cast<std::size_t>(i)];

@@ -13,7 +13,7 @@
 namespace veldan::test {
 namespace {
 
-class ColorMapTest : public ProgramTest {
+class ColorMapTest : public PaletteTest {
  protected:
   ColorMapTest() {
     pc.framebuffer.SetMode(320, 200, StartPalette());

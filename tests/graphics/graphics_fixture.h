@@ -1,6 +1,7 @@
 #pragma once
-// A graphics device over a fresh virtual PC, and helpers that show a part of the
-// screen as rows of characters so that tests read like the pictures they check.
+// The program harness for the drawing primitives, with helpers that show a part
+// of the screen as rows of characters so that tests read like the pictures they
+// check.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,19 +9,11 @@
 
 #include "core/graphics/graphics_device.h"
 #include "core/palette/start_palette.h"
-#include "pc/null_presenter.h"
-#include "pc/virtual_pc.h"
+#include "support/program_harness.h"
 
 namespace veldan::test {
 
-// Counts mode changes; has no keys.
-class QuietPresenter : public NullPresenter {
- public:
-  void ModeChanged() override { ++modeChanges; }
-  int modeChanges = 0;
-};
-
-class GraphicsTest : public ::testing::Test {
+class GraphicsTest : public ProgramTest {
  protected:
   // A screen of any size, so that clipping at the edges shows in a few pixels.
   void Screen(int width, int height) { pc.framebuffer.SetMode(width, height, StartPalette()); }
@@ -43,9 +36,7 @@ class GraphicsTest : public ::testing::Test {
     return Picture(0, 0, device.GetMaxX(), device.GetMaxY());
   }
 
-  VirtualPc pc;
-  QuietPresenter presenter;
-  GraphicsDevice device{pc, presenter};
+  GraphicsDevice& device = graphics;
 };
 
 using Art = std::vector<std::string>;

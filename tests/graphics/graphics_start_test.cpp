@@ -16,7 +16,6 @@ namespace {
 
 class GraphicsStartTest : public GraphicsTest {
  protected:
-  GraphicsStartTest() { WriteDriverFile(dir.path()); }
   // Starts graphics with the driver file of `dir`, as StartGraphics does.
   void Start(std::int16_t& driver, std::int16_t& mode) {
     device.InitGraph(driver, mode, dir.path().string());
@@ -27,7 +26,6 @@ class GraphicsStartTest : public GraphicsTest {
     device.InstallUserDriver("SVGA256", [wanted] { return wanted; });
     Start(driver, mode);
   }
-  TempDir dir;
 };
 
 TEST_F(GraphicsStartTest, EachModeHasItsSize) {

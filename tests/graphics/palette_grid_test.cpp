@@ -19,7 +19,7 @@ std::string Labelled(char letter, int value) {
   return text;
 }
 
-class PaletteGridTest : public ProgramTest {
+class PaletteGridTest : public PaletteTest {
  protected:
   // A map whose entry k is (k, 255 - k, k * 3 mod 256).
   PaletteGridTest() {

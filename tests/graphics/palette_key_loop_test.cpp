@@ -10,7 +10,7 @@
 namespace veldan::test {
 namespace {
 
-class PaletteKeyLoopTest : public ProgramTest {
+class PaletteKeyLoopTest : public PaletteTest {
  protected:
   PaletteKeyLoopTest() {
     pc.framebuffer.SetMode(320, 200, StartPalette());

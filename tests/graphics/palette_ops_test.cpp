@@ -11,7 +11,7 @@
 namespace veldan::test {
 namespace {
 
-class PaletteOpsTest : public ProgramTest {
+class PaletteOpsTest : public PaletteTest {
  protected:
   PaletteOpsTest() { pc.framebuffer.SetMode(320, 200, StartPalette()); }
 

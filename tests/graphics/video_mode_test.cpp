@@ -27,7 +27,7 @@ TEST(DefaultVideoMode, SmallestModeThatHoldsThePicture) {
   }
 }
 
-class ChooseVideoModeTest : public ProgramTest {
+class ChooseVideoModeTest : public PaletteTest {
  protected:
   void Picture(std::int32_t width, std::int32_t height, std::uint16_t bits) {
     program.inputHeaders.info.biWidth = width;

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <random>
 
-#include "support/stereo_bmp.h"
+#include "support/test_bmp.h"
 
 namespace veldan::test {
 namespace {
@@ -58,9 +58,9 @@ std::string ValidBmp() {
   });
   for (int i = 0; i < 256; ++i) {
     const auto v = static_cast<std::uint8_t>(i);
-    bmp.palette[static_cast<std::size_t>(i)] = PaletteEntry{v, v, v, 0};
+    bmp.table[static_cast<std::size_t>(i)] = PaletteEntry{v, v, v, 0};
   }
-  return EncodeTestBmp(bmp);
+  return bmp.Bytes();
 }
 
 std::vector<HostileFile> HostileFiles() {

@@ -15,7 +15,7 @@ using EffectSettingsTest = ShellTest;
 TEST_F(EffectSettingsTest, ZScaleScreen) {
   StartWithSettings("1.25\n");
   state().zScale = 0.5;
-  EditZScale(program());
+  EditZScale(program);
   EXPECT_EQ(Rows(1, 12),
             (std::vector<std::string>{
                 "The Z-Scale Multiplier controls the apparent depth or 3D-ness of the picture",
@@ -31,7 +31,7 @@ TEST_F(EffectSettingsTest, RepeatScaleScreen) {
   StartWithSettings("64\n");
   state().patternWidth = 100;
   state().repeatScale = 77;
-  EditRepeatScale(program());
+  EditRepeatScale(program);
   EXPECT_EQ(Rows(1, 7),
             (std::vector<std::string>{
                 "The Repeat Scale Factor controls the apparent distance of the picture",
@@ -42,23 +42,23 @@ TEST_F(EffectSettingsTest, RepeatScaleScreen) {
 
 TEST_F(EffectSettingsTest, SymmetryScreen) {
   StartWithSettings("r");
-  EditSymmetry(program());
+  EditSymmetry(program);
   EXPECT_EQ(Rows(1, 9),
             (std::vector<std::string>{
                 "Current Symmetry Setting: SYMM", "", "Possible Algorithms:", "(L)eft To Right",
                 "(S)ymmetric", "(R)ight To Left", "", "Set New Algorithm (Default is LTR):", ""}));
   // The key is not echoed; the cursor stays after the prompt.
-  EXPECT_EQ(pc_.text.CursorRow(), 7);
-  EXPECT_EQ(pc_.text.CursorColumn(), 36);
+  EXPECT_EQ(pc.text.CursorRow(), 7);
+  EXPECT_EQ(pc.text.CursorColumn(), 36);
 }
 
 TEST_F(EffectSettingsTest, HideTypeScreen) {
   StartWithSettings("i");
-  EditHideType(program());
+  EditHideType(program);
   EXPECT_EQ(Rows(1, 7), (std::vector<std::string>{
                             "Current Type of Hide Setting: NORMAL", "", "(N)ormal", "(I)nverted",
                             "", "Set New Type of Hide (Default is Normal):", ""}));
-  EXPECT_EQ(pc_.text.CursorColumn(), 42);
+  EXPECT_EQ(pc.text.CursorColumn(), 42);
 }
 
 struct ZCase {
@@ -70,7 +70,7 @@ class ZScaleTest : public ShellTest, public testing::WithParamInterface<ZCase> {
 
 TEST_P(ZScaleTest, StoresTheNumberWithinZeroToTwo) {
   StartWithSettings(GetParam().script);
-  EditZScale(program());
+  EditZScale(program);
   EXPECT_DOUBLE_EQ(state().zScale, GetParam().zScale) << GetParam().script;
 }
 
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ZScaleTest,
 TEST_F(EffectSettingsTest, ZScaleNotANumberHintsAndAsksAgain) {
   StartWithSettings("abc\n1.5\n");
   state().zScale = 0.5;
-  EditZScale(program());
+  EditZScale(program);
   EXPECT_EQ(Rows(11, 14), (std::vector<std::string>{"Set Z-Scale (0..2): abc",
                                                     "Please type a number, such as 1.5",
                                                     "Set Z-Scale (0..2): 1.5", ""}));
@@ -107,7 +107,7 @@ TEST_P(RepeatScaleTest, BoundsUpTo30ThenDownToThePatternWidth) {
   StartWithSettings(c.script);
   state().patternWidth = c.patternWidth;
   state().repeatScale = 12;
-  EditRepeatScale(program());
+  EditRepeatScale(program);
   EXPECT_EQ(state().repeatScale, c.repeatScale) << c.script << " width " << c.patternWidth;
 }
 
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EffectSettingsTest, RepeatScaleOutOfRangeHintsAndAsksAgain) {
   StartWithSettings("40000\n60\n");
   state().patternWidth = 100;
-  EditRepeatScale(program());
+  EditRepeatScale(program);
   EXPECT_EQ(Rows(6, 9), (std::vector<std::string>{"Set Repeat Scale (30..100): 40000",
                                                   "Please type a whole number from -32768 to 32767",
                                                   "Set Repeat Scale (30..100): 60", ""}));
@@ -145,10 +145,10 @@ class SymmetryTest : public ShellTest, public testing::WithParamInterface<KeyCas
 
 TEST_P(SymmetryTest, OneKeyChoosesAndAnyOtherGivesLtr) {
   StartWithSettings(std::string(GetParam().script) + "z");
-  EditSymmetry(program());
+  EditSymmetry(program);
   EXPECT_EQ(state().symmetry, GetParam().value) << GetParam().script;
   // One key only, taken whole: the next key is still there.
-  EXPECT_EQ(program().console.ReadKey(), 'z') << GetParam().script;
+  EXPECT_EQ(program.console.ReadKey(), 'z') << GetParam().script;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SymmetryTest,
@@ -164,9 +164,9 @@ class HideTypeTest : public ShellTest, public testing::WithParamInterface<KeyCas
 TEST_P(HideTypeTest, OneKeyChoosesAndAnyOtherGivesNormal) {
   StartWithSettings(std::string(GetParam().script) + "z");
   state().hideType = "INVERT";
-  EditHideType(program());
+  EditHideType(program);
   EXPECT_EQ(state().hideType, GetParam().value) << GetParam().script;
-  EXPECT_EQ(program().console.ReadKey(), 'z') << GetParam().script;
+  EXPECT_EQ(program.console.ReadKey(), 'z') << GetParam().script;
 }
 
 // PgUp's scan code is 'I': read whole, it does not invert.

@@ -28,10 +28,10 @@ TEST_F(FileSettingsTest, ListFilesFourToARowRightAlignedInDirectoryOrder) {
   for (const char* name : {"E.BMP", "b.bmp", "PTVELDAN.BMP", "A.BMP", "TORUS.BMP", "VEL1.MAP"}) {
     Put(name, "");
   }
-  std::filesystem::create_directory(dir_ / "DIR.BMP");
+  std::filesystem::create_directory(dir / "DIR.BMP");
   Start("");
-  pc_.text.Write("left over from before");
-  ListFiles(program(), "*.BMP");
+  pc.text.Write("left over from before");
+  ListFiles(program, "*.BMP");
   std::string row2 = Entry("A.BMP") + Entry("b.bmp") + Entry("DIR.BMP") + Entry("E.BMP");
   std::string row3 = Entry("PTVELDAN.BMP") + Entry("TORUS.BMP");
   row2.erase(row2.find_last_not_of(' ') + 1);
@@ -39,13 +39,13 @@ TEST_F(FileSettingsTest, ListFilesFourToARowRightAlignedInDirectoryOrder) {
   // Four entries fill the row, so the cursor wraps by itself before the line end.
   EXPECT_EQ(Rows(1, 7),
             (std::vector<std::string>{"File(s) Available:", row2, row3, kHint1, kHint2, "", ""}));
-  EXPECT_EQ(pc_.text.CursorRow(), 6);
+  EXPECT_EQ(pc.text.CursorRow(), 6);
 }
 
 TEST_F(FileSettingsTest, ListFilesOfExactlyFourEndsWithAnEmptyRow) {
   for (const char* name : {"A.MAP", "B.MAP", "C.MAP", "D.MAP"}) Put(name, "");
   Start("");
-  ListFiles(program(), "*.MAP");
+  ListFiles(program, "*.MAP");
   EXPECT_EQ(Row(3), "");
   EXPECT_EQ(Row(4), kHint1);
 }
@@ -53,10 +53,10 @@ TEST_F(FileSettingsTest, ListFilesOfExactlyFourEndsWithAnEmptyRow) {
 TEST_F(FileSettingsTest, ListFilesWithNoMatchShowsHeadingAndHints) {
   Put("TORUS.BMP", "");
   Start("");
-  ListFiles(program(), "*.MAP");
+  ListFiles(program, "*.MAP");
   EXPECT_EQ(Rows(1, 6),
             (std::vector<std::string>{"File(s) Available:", "", kHint1, kHint2, "", ""}));
-  EXPECT_EQ(pc_.text.CursorRow(), 5);
+  EXPECT_EQ(pc.text.CursorRow(), 5);
 }
 
 TEST_F(FileSettingsTest, ListFilesScrollsALongListWithoutPaging) {
@@ -68,7 +68,7 @@ TEST_F(FileSettingsTest, ListFilesScrollsALongListWithoutPaging) {
     Put(name, "");
   }
   Start("");
-  ListFiles(program(), "*.BMP");
+  ListFiles(program, "*.BMP");
   EXPECT_EQ(Row(1), Entry("F120.BMP") + Entry("F121.BMP") + Entry("F122.BMP") +
                         Entry("F123.BMP").substr(0, 14));
   EXPECT_EQ(Row(20), Entry("F196.BMP") + Entry("F197.BMP") + Entry("F198.BMP") +
@@ -90,10 +90,10 @@ class NameEditorTest : public ShellTest, public testing::WithParamInterface<Edit
 
 TEST_P(NameEditorTest, StoresTheLookedUpName) {
   const EditorCase& c = GetParam();
-  for (const std::string& file : c.files) Put(file, BmpBytes(120, 10));
+  for (const std::string& file : c.files) Put(file, HeaderOnlyBmp(120, 10));
   Start(c.script);
   state().*c.field = c.before;
-  c.edit(program());
+  c.edit(program);
   EXPECT_EQ(state().*c.field, c.stored) << c.what;
 }
 
@@ -213,7 +213,7 @@ TEST_F(FileSettingsTest, InputEditorScreen) {
   Put("VEL1.MAP", "");
   Start("moon{Backspace}{Backspace}{Backspace}{Backspace}torus.bmp\n");
   state().inputName = "NUL";
-  EditInputName(program());
+  EditInputName(program);
   EXPECT_EQ(Rows(1, 8),
             (std::vector<std::string>{
                 "File(s) Available:", Listed("TORUS.BMP"), kHint1, kHint2, "", "Current Input: NUL",
@@ -223,18 +223,18 @@ TEST_F(FileSettingsTest, InputEditorScreen) {
 }
 
 TEST_F(FileSettingsTest, PatternAndColorMapEditorScreens) {
-  Put("PT1.BMP", BmpBytes(100, 100));
+  Put("PT1.BMP", HeaderOnlyBmp(100, 100));
   Put("TORUS.BMP", "");
   Put("VEL1.MAP", "");
   Start("\n\n");
   state().patternName = "PT1.BMP";
   state().colorMapName = "VEL1.MAP";
-  EditPatternName(program());
+  EditPatternName(program);
   EXPECT_EQ(Rows(1, 7),
             (std::vector<std::string>{"File(s) Available:", Listed("PT1.BMP"), kHint1, kHint2, "",
                                       "Current Pattern: PT1.BMP",
                                       "Input Pattern Filename (Default is PTVELDAN.BMP):"}));
-  EditColorMapName(program());
+  EditColorMapName(program);
   EXPECT_EQ(Rows(1, 7), (std::vector<std::string>{"File(s) Available:", Listed("VEL1.MAP"), kHint1,
                                                   kHint2, "", "Current Color Map: VEL1.MAP",
                                                   "Color Map Filename (Default is VELDAN.MAP):"}));
@@ -243,23 +243,23 @@ TEST_F(FileSettingsTest, PatternAndColorMapEditorScreens) {
 TEST_F(FileSettingsTest, OutputEditorNeverListsFiles) {
   Put("TORUS.BMP", "");
   Start("\n");
-  EditOutputName(program());
+  EditOutputName(program);
   EXPECT_EQ(Rows(1, 4), (std::vector<std::string>{
                             "Filename NUL cancels Output File Creation -- Screen still Visible",
                             "Current Output:", "Output Filename (Default is HIDDEN.BMP):", ""}));
 }
 
 TEST_F(FileSettingsTest, FoundPatternSetsWidthAndRepeatScaleOverAnEarlierSetting) {
-  Put("PT7.BMP", BmpBytes(128, 16));
+  Put("PT7.BMP", HeaderOnlyBmp(128, 16));
   Start("pt7.bmp\n");
   state().patternName = "PT1.BMP";
   state().patternWidth = 100;
   state().repeatScale = 45;  // as EditRepeatScale left it
-  EditPatternName(program());
+  EditPatternName(program);
   EXPECT_EQ(state().patternName, "PT7.BMP");
   EXPECT_EQ(state().patternWidth, 128);
   EXPECT_EQ(state().repeatScale, 128);
-  EXPECT_EQ(program().patternHeaders.info.biHeight, 16);
+  EXPECT_EQ(program.patternHeaders.info.biHeight, 16);
 }
 
 TEST_F(FileSettingsTest, MissingPatternLeavesWidthAndRepeatScale) {
@@ -267,7 +267,7 @@ TEST_F(FileSettingsTest, MissingPatternLeavesWidthAndRepeatScale) {
   state().patternName = "PT1.BMP";
   state().patternWidth = 100;
   state().repeatScale = 45;
-  EditPatternName(program());
+  EditPatternName(program);
   EXPECT_EQ(state().patternName, "NUL");
   EXPECT_EQ(state().patternWidth, 100);
   EXPECT_EQ(state().repeatScale, 45);

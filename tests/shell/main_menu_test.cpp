@@ -29,7 +29,7 @@ class MainMenuTest : public ShellTest {
   }
   // Draws the menu and leaves it on screen: the script's first key quits.
   void DrawMenu() {
-    MainMenu(program());
+    MainMenu(program);
     ASSERT_TRUE(state().quitRequested);
   }
 };
@@ -185,7 +185,7 @@ class QuitKeyTest : public MainMenuTest, public testing::WithParamInterface<Quit
 
 TEST_P(QuitKeyTest, QuitsOnQEscAndCtrlC) {
   StartMenu(std::string(GetParam().script) + "!");
-  MainMenu(program());
+  MainMenu(program);
   EXPECT_EQ(state().quitRequested, GetParam().quits) << GetParam().script;
 }
 
@@ -196,39 +196,39 @@ INSTANTIATE_TEST_SUITE_P(Table, QuitKeyTest,
 
 TEST_F(MainMenuTest, OtherKeyShowsTheTitleScreenAndWaitsForAKey) {
   StartMenu("xy!");
-  MainMenu(program());
+  MainMenu(program);
   EXPECT_FALSE(state().quitRequested);
   EXPECT_EQ(Row(3), "");
   EXPECT_EQ(Row(4), "");
   EXPECT_NE(Row(1).find("VELDAN"), std::string::npos);
   // 'y' went to the wait; '!' is still there.
-  EXPECT_EQ(program().console.ReadKey(), '!');
+  EXPECT_EQ(program.console.ReadKey(), '!');
 }
 
 TEST_F(MainMenuTest, ExtendedKeyHasItsScanCodeTakenByTheTitleWait) {
   // The Up arrow's scan code is 'H': it must not start a run.
   StartMenu("{Up}!");
-  MainMenu(program());
-  EXPECT_EQ(program().console.ReadKey(), '!');
+  MainMenu(program);
+  EXPECT_EQ(program.console.ReadKey(), '!');
 }
 
 TEST_F(MainMenuTest, AskFileKindIgnoresEveryOtherKey) {
   // PgUp and End have the scan codes 'I' and 'O'; they choose nothing either.
   StartMenu("{Esc}{Ctrl-C}xq{Enter}{PgUp}{End}c!");
-  pc_.text.Write("Heading:\r\n");
-  EXPECT_EQ(AskFileKind(program()), 'C');
+  pc.text.Write("Heading:\r\n");
+  EXPECT_EQ(AskFileKind(program), 'C');
   EXPECT_EQ(Rows(1, 8),
             (std::vector<std::string>{"Heading:", "Select a file:", "--------------", "(I)nput",
                                       "(P)attern", "(O)utput", "(C)olor Map", ""}));
-  EXPECT_EQ(program().console.ReadKey(), '!');
+  EXPECT_EQ(program.console.ReadKey(), '!');
 }
 
 TEST_F(MainMenuTest, AskFileKindTakesEitherCase) {
   StartMenu("iPoC");
-  EXPECT_EQ(AskFileKind(program()), 'I');
-  EXPECT_EQ(AskFileKind(program()), 'P');
-  EXPECT_EQ(AskFileKind(program()), 'O');
-  EXPECT_EQ(AskFileKind(program()), 'C');
+  EXPECT_EQ(AskFileKind(program), 'I');
+  EXPECT_EQ(AskFileKind(program), 'P');
+  EXPECT_EQ(AskFileKind(program), 'O');
+  EXPECT_EQ(AskFileKind(program), 'C');
 }
 
 struct GuardCase {
@@ -239,12 +239,12 @@ class OutputGuardTest : public MainMenuTest, public testing::WithParamInterface<
 
 TEST_P(OutputGuardTest, OutputNotCreatedYetShowsTheGuardScreen) {
   StartMenu(std::string(GetParam().script) + "{Up}!");
-  MainMenu(program());
+  MainMenu(program);
   EXPECT_EQ(Rows(1, 3),
             (std::vector<std::string>{"Hidden Output File Has Not Been Created Yet!!", "", ""}));
   // The guard's wait took the whole arrow key.
-  EXPECT_EQ(program().console.ReadKey(), '!');
-  EXPECT_FALSE(pc_.graphicsMode);
+  EXPECT_EQ(program.console.ReadKey(), '!');
+  EXPECT_FALSE(pc.graphicsMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputGuardTest,
@@ -260,7 +260,7 @@ class SubMenuTest : public MainMenuTest, public testing::WithParamInterface<Head
 
 TEST_P(SubMenuTest, WritesItsHeadingAboveTheFileChoice) {
   StartMenu(GetParam().key);  // the script ends at the file choice, as Ctrl-Break would
-  EXPECT_THROW(MainMenu(program()), ProgramExit) << GetParam().key;
+  EXPECT_THROW(MainMenu(program), ProgramExit) << GetParam().key;
   EXPECT_EQ(Rows(1, 4),
             (std::vector<std::string>{GetParam().heading, "", "Select a file:", "--------------"}))
       << GetParam().key;
@@ -281,11 +281,11 @@ struct DispatchCase {
 class DispatchTest : public MainMenuTest, public testing::WithParamInterface<DispatchCase> {};
 
 TEST_P(DispatchTest, KeyReachesItsEditor) {
-  Put("MOON.BMP", BmpBytes(50, 50));
-  Put("PTX.BMP", BmpBytes(64, 64));
+  Put("MOON.BMP", HeaderOnlyBmp(50, 50));
+  Put("PTX.BMP", HeaderOnlyBmp(64, 64));
   Put("SEA.MAP", "");
   StartMenu(GetParam().script);
-  MainMenu(program());
+  MainMenu(program);
   EXPECT_EQ(state().*GetParam().field, GetParam().value) << GetParam().script;
   EXPECT_FALSE(state().quitRequested);
 }
@@ -303,9 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainMenuTest, ZAndRReachTheirEditors) {
   StartMenu("z1.5\nR50\n");
-  MainMenu(program());
+  MainMenu(program);
   EXPECT_EQ(state().zScale, 1.5);
-  MainMenu(program());
+  MainMenu(program);
   EXPECT_EQ(state().repeatScale, 50);
 }
 

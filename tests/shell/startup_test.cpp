@@ -21,8 +21,8 @@ using StartUpTest = ShellTest;
 
 TEST_F(StartUpTest, MissingDriverWritesTheMessageUnderTheTitleAndSetsNothing) {
   Start("");
-  ShowTitleScreen(program());
-  EXPECT_FALSE(StartUp(program()));
+  ShowTitleScreen(program);
+  EXPECT_FALSE(StartUp(program));
   EXPECT_EQ(Row(3), "");
   EXPECT_EQ(Row(4), "VELDAN requires the file SVGA256.BGI to operate");
   EXPECT_EQ(Color(1, 4), 15);
@@ -33,7 +33,7 @@ TEST_F(StartUpTest, MissingDriverWritesTheMessageUnderTheTitleAndSetsNothing) {
 
 TEST_F(StartUpTest, TitleIsTwoLightBlueLinesWithNameAndVersion) {
   Start("");
-  ShowTitleScreen(program());
+  ShowTitleScreen(program);
   EXPECT_NE(Row(1).find("VELDAN"), std::string::npos);
   EXPECT_NE(Row(1).find("1.9"), std::string::npos);
   EXPECT_FALSE(Row(2).empty());
@@ -41,20 +41,20 @@ TEST_F(StartUpTest, TitleIsTwoLightBlueLinesWithNameAndVersion) {
   EXPECT_EQ(ColorOf(Row(2), 2), 9);
   EXPECT_EQ(Row(3), "");
   // The title leaves the colour white and the cursor under the empty line.
-  EXPECT_EQ(pc_.text.Foreground(), 15);
-  EXPECT_EQ(pc_.text.CursorRow(), 3);
-  EXPECT_EQ(pc_.text.CursorColumn(), 0);
+  EXPECT_EQ(pc.text.Foreground(), 15);
+  EXPECT_EQ(pc.text.CursorRow(), 3);
+  EXPECT_EQ(pc.text.CursorColumn(), 0);
 }
 
 TEST_F(StartUpTest, WithoutStartFilesNamesAreNulAndTheRepeatScaleIsZero) {
-  WriteDriverFile(dir_.path());
+  WriteDriverFile(dir.path());
   Start("");
   // Whatever was there before, start-up gives every setting its start value.
   state().outputCreated = true;
   state().abortRequested = true;
   state().patternWidth = 55;
   state().repeatScale = 44;
-  ASSERT_TRUE(StartUp(program()));
+  ASSERT_TRUE(StartUp(program));
   EXPECT_EQ(state().inputName, "NUL");
   EXPECT_EQ(state().patternName, "NUL");
   EXPECT_EQ(state().colorMapName, "NUL");
@@ -70,30 +70,30 @@ TEST_F(StartUpTest, WithoutStartFilesNamesAreNulAndTheRepeatScaleIsZero) {
 }
 
 TEST_F(StartUpTest, StartFilesFoundGiveTheirNamesAndThePatternWidth) {
-  WriteDriverFile(dir_.path());
-  Put("TORUS.BMP", BmpBytes(640, 480));
-  Put("PT1.BMP", BmpBytes(100, 90, 9000));
+  WriteDriverFile(dir.path());
+  Put("TORUS.BMP", HeaderOnlyBmp(640, 480));
+  Put("PT1.BMP", HeaderOnlyBmp(100, 90, 9000));
   Put("VEL1.MAP", "0 0 0\n");
   Put("HIDDEN.BMP", "");
   Start("");
-  ASSERT_TRUE(StartUp(program()));
+  ASSERT_TRUE(StartUp(program));
   EXPECT_EQ(state().inputName, "TORUS.BMP");
   EXPECT_EQ(state().patternName, "PT1.BMP");
   EXPECT_EQ(state().colorMapName, "VEL1.MAP");
   EXPECT_EQ(state().patternWidth, 100);
   EXPECT_EQ(state().repeatScale, 100);
-  EXPECT_EQ(program().patternHeaders.file.bfType, 0x4D42);
-  EXPECT_EQ(program().patternHeaders.file.bfOffBits, 1078);
-  EXPECT_EQ(program().patternHeaders.info.biHeight, 90);
-  EXPECT_EQ(program().patternHeaders.info.biBitCount, 8);
+  EXPECT_EQ(program.patternHeaders.file.bfType, 0x4D42);
+  EXPECT_EQ(program.patternHeaders.file.bfOffBits, 1078);
+  EXPECT_EQ(program.patternHeaders.info.biHeight, 90);
+  EXPECT_EQ(program.patternHeaders.info.biBitCount, 8);
 }
 
 TEST_F(StartUpTest, StartFilesInLowerCaseAreFoundAndThePatternIsRead) {
   Put("svga256.bgi", "");
-  Put("torus.bmp", BmpBytes(640, 480));
-  Put("pt1.bmp", BmpBytes(64, 64));
+  Put("torus.bmp", HeaderOnlyBmp(640, 480));
+  Put("pt1.bmp", HeaderOnlyBmp(64, 64));
   Start("");
-  ASSERT_TRUE(StartUp(program()));
+  ASSERT_TRUE(StartUp(program));
   EXPECT_EQ(state().inputName, "torus.bmp");
   EXPECT_EQ(state().patternName, "pt1.bmp");
   EXPECT_EQ(state().patternWidth, 64);
@@ -101,13 +101,13 @@ TEST_F(StartUpTest, StartFilesInLowerCaseAreFoundAndThePatternIsRead) {
 }
 
 TEST_F(StartUpTest, FixedSeedSeedsTheGenerator) {
-  WriteDriverFile(dir_.path());
+  WriteDriverFile(dir.path());
   Start("");
-  program().fixedSeed = 1234;
-  ASSERT_TRUE(StartUp(program()));
+  program.fixedSeed = 1234;
+  ASSERT_TRUE(StartUp(program));
   Random expected;
   expected.Seed(1234);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(program().random.Next(1000), expected.Next(1000));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(program.random.Next(1000), expected.Next(1000));
 }
 
 struct WidthCase {
@@ -118,13 +118,13 @@ struct WidthCase {
 class PatternWidthTest : public ShellTest, public testing::WithParamInterface<WidthCase> {};
 
 TEST_P(PatternWidthTest, WidthBeyond16BitsIsHeldAtTheNearestEnd) {
-  Put("PATTERN.BMP", BmpBytes(GetParam().biWidth, 10));
+  Put("PATTERN.BMP", HeaderOnlyBmp(GetParam().biWidth, 10));
   Start("");
   state().patternName = "PATTERN.BMP";
-  LoadPatternHeaders(program());
+  LoadPatternHeaders(program);
   EXPECT_EQ(state().patternWidth, GetParam().width);
   EXPECT_EQ(state().repeatScale, GetParam().width);
-  EXPECT_EQ(program().patternHeaders.info.biWidth, GetParam().biWidth);
+  EXPECT_EQ(program.patternHeaders.info.biWidth, GetParam().biWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,15 +145,15 @@ class BadPatternTest : public ShellTest, public testing::WithParamInterface<BadP
 
 TEST_P(BadPatternTest, EndsWithARuntimeError) {
   const BadPatternCase& c = GetParam();
-  WriteDriverFile(dir_.path());
+  WriteDriverFile(dir.path());
   if (c.bytes < 0) {
-    std::filesystem::create_directory(dir_ / "PT1.BMP");
+    std::filesystem::create_directory(dir / "PT1.BMP");
   } else {
-    Put("PT1.BMP", BmpBytes(100, 100).substr(0, static_cast<std::size_t>(c.bytes)));
+    Put("PT1.BMP", HeaderOnlyBmp(100, 100).substr(0, static_cast<std::size_t>(c.bytes)));
   }
   Start("");
   try {
-    StartUp(program());
+    StartUp(program);
     FAIL() << c.what << ": start-up went on";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, c.exitCode) << c.what;
@@ -171,7 +171,7 @@ TEST_F(ShellTest, LoadPatternHeadersOfAMissingFileIsRuntimeError2) {
   Start("");
   state().patternName = "GONE.BMP";
   try {
-    LoadPatternHeaders(program());
+    LoadPatternHeaders(program);
     FAIL() << "a missing pattern was read";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 2);
@@ -190,7 +190,7 @@ TEST_P(ResolveTest, GivesTheFirstMatchAsTheDirectoryHoldsItOrNul) {
   Put("a.bmp", "");
   Put("C.MAP", "");
   Put("LONGFILENAME.BMP", "");  // no 8.3 name: never seen
-  std::filesystem::create_directory(dir_ / "DIR.BMP");
+  std::filesystem::create_directory(dir / "DIR.BMP");
   std::string name = GetParam().name;
   ResolveFileName(name);
   EXPECT_EQ(name, GetParam().resolved) << GetParam().name;
@@ -220,9 +220,9 @@ TEST_P(PollAbortKeyTest, TakesOnlyAWaitingKeyAndSetsTheFlagOnEsc) {
   const PollCase& c = GetParam();
   Start(c.script);
   state().abortRequested = c.flagBefore;
-  PollAbortKey(program());
+  PollAbortKey(program);
   EXPECT_EQ(state().abortRequested, c.flagAfter) << c.script;
-  EXPECT_EQ(program().console.ReadKey(), c.nextKey) << c.script;
+  EXPECT_EQ(program.console.ReadKey(), c.nextKey) << c.script;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellTest, PollAbortKeyWithNothingWaitingReturnsAtOnce) {
   Start("");
-  PollAbortKey(program());
+  PollAbortKey(program);
   EXPECT_FALSE(state().abortRequested);
 }
 

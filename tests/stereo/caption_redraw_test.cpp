@@ -4,79 +4,34 @@
 // unplotted still show the whole caption over the displayed depth map.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/graphics/graphics_device.h"
-#include "pc/presenter.h"
 #include "pc/virtual_pc.h"
 #include "screens/hidden/render_hidden_image.h"
-#include "services/console.h"
-#include "services/dos_services.h"
-#include "services/program.h"
-#include "support/stereo_bmp.h"
+#include "support/program_harness.h"
 #include "support/stereo_reference.h"
+#include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kWidth = 640;  // mode 2: caption size 4 at row 437, rows 437..468
 constexpr int kHeight = 480;
 constexpr std::uint8_t kCaptionColor = 100;
 
-// Keys for blocking reads; Esc only at one planned poll.
-class PlannedKeys : public Presenter {
- public:
-  KeyInput WaitKey() override {
-    if (keys.empty()) return KeyInput::Break();
-    const KeyInput key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  bool KeyWaiting() override {
-    if (++polls != escAtPoll) return false;
-    keys.push_front(KeyInput::Ascii(27));
-    return true;
-  }
-  void Tone(int) override {}
-  void Silence() override {}
-  void Wait(int) override {}
-  void Finish(int) override {}
-
-  std::deque<KeyInput> keys;
-  int escAtPoll = -1;
-  int polls = 0;
-};
-
-struct InFolder {
-  explicit InFolder(const fs::path& folder) : saved(fs::current_path()) {
-    fs::current_path(folder);
-  }
-  ~InFolder() { fs::current_path(saved); }
-  fs::path saved;
-};
-
 // Which pixels of the screen the caption covers, drawn alone on a cleared screen.
 std::vector<Bytes> CaptionMask() {
-  VirtualPc pc;
-  PlannedKeys presenter;
-  Console console(pc, presenter);
-  GraphicsDevice graphics(pc, presenter);
-  DosServices dos(std::int64_t{1} << 30);
-  Program program(console, graphics, dos);
-  pc.framebuffer.SetMode(kWidth, kHeight, {});
-  pc.graphicsMode = true;
-  program.state.videoMode = 2;
-  program.inputHeaders.info.biHeight = kHeight;
-  DrawCaption(program);
+  ProgramHarness drawing;
+  drawing.EnterMode(2);
+  drawing.program.inputHeaders.info.biHeight = kHeight;
+  DrawCaption(drawing.program);
+  const VirtualPc& pc = drawing.pc;
   std::vector<Bytes> mask;
   for (int y = 0; y < kHeight; ++y) {
     const auto row = pc.framebuffer.Row(y);
@@ -87,10 +42,9 @@ std::vector<Bytes> CaptionMask() {
   return mask;
 }
 
-class CaptionRedrawTest : public ::testing::Test {
+class CaptionRedrawTest : public ProgramTest {
  protected:
   void SetUp() override {
-    WriteDriverFile(dir.path());
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> dot(0, 254);
     // Depth values and dots never take the caption's colour.
@@ -103,14 +57,13 @@ class CaptionRedrawTest : public ::testing::Test {
       const int v = dot(rng);
       return static_cast<std::uint8_t>(v >= kCaptionColor ? v + 1 : v);
     });
-    WriteFile(dir / "TORUS.BMP", EncodeTestBmp(depth));
-    WriteFile(dir / "PT1.BMP", EncodeTestBmp(pattern));
+    Put("TORUS.BMP", depth);
+    Put("PT1.BMP", pattern);
   }
 
   // Runs H in mode 2 with Esc at poll `escAtPoll` (-1: none); leaves the screen as
   // the palette loop left it and returns the output file.
   std::string Run(int escAtPoll) {
-    InFolder in(dir.path());
     AppState& state = program.state;
     state.inputName = "TORUS.BMP";
     state.patternName = "PT1.BMP";
@@ -121,21 +74,15 @@ class CaptionRedrawTest : public ::testing::Test {
     state.symmetry = "SYMM";
     state.hideType = "NORMAL";
     presenter.keys = {KeyInput::Ascii('2'), KeyInput::Ascii('x')};
-    presenter.escAtPoll = escAtPoll;
+    presenter.escAtPoll.reset();
+    if (escAtPoll >= 0) presenter.escAtPoll = escAtPoll;
     presenter.polls = 0;
     RenderHiddenImage(program, state.inputName, state.patternName, state.outputName);
     return ReadFile(dir / "HIDDEN.BMP");
   }
 
-  TempDir dir;
   TestBmp depth;
   TestBmp pattern;
-  VirtualPc pc;
-  PlannedKeys presenter;
-  Console console{pc, presenter};
-  GraphicsDevice graphics{pc, presenter};
-  DosServices dos{std::int64_t{1} << 30};
-  Program program{console, graphics, dos};
 };
 
 TEST_F(CaptionRedrawTest, ScreenAndFileAreThoseOfACaptionDrawnAfterEveryRow) {
