@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/program_exit.h"
+#include "support/expected_screens.h"
 #include "support/program_harness.h"
 #include "support/test_bmp.h"
 
@@ -46,33 +47,14 @@ TEST_F(FileInfoTest, ListsAllHeaderLinesOfAnRle8DepthMap) {
   bmp.headers.info.biSize = 41;
   Put("TORUS.BMP", bmp);
 
-  const std::vector<std::string> expected = {
-      "Information about File: TORUS.BMP 640x480x256",
-      std::string(76, '-'),
-      "File Size: 98765",
-      "File Type: BM (BitMap)",
-      "Type Of BMP (# Bits/Pixel): 8 (256-Color) Correct Format for VELDAN",
-      "Compression Scheme: 1 (RLE Compression)",  // two trailing blanks, trimmed in the row
-      "Reserved1: 0",
-      "Reserved2: 0",
-      "Size Of File Header: 14",
-      "Size Of Info Header: 40",
-      "Size Of Color Info: 1024",
-      "Image Offset: 1078",
-      "Structure Size: 41",
-      "Picture Width: 640",
-      "Picture Height: 480",
-      "Image Size - # BitMap Bytes: 307200",
-      "# Color Planes: 1",
-      "---The Following Values are Frequently MisReported---",
-      "Horiz Resolution: 2835",
-      "Vert Resolution: -2835",
-      "# Colors Used: 256",
-      "Important Colors: 17",
-      "RGB Values to Follow: Be Prepared to Hit the <Pause> Key",
-      "",
-      "",
-  };
+  InfoValues values;
+  values.fileSize = "98765";
+  values.structureSize = "41";
+  values.xResolution = "2835";
+  values.yResolution = "-2835";
+  values.important = "17";
+  const std::vector<std::string> expected = InfoRows(values);
+
   EXPECT_EQ(Show("TORUS.BMP"), expected);
   EXPECT_EQ(program.inputHeaders.file, bmp.headers.file);
   EXPECT_EQ(program.inputHeaders.info, bmp.headers.info);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_screens.h"
 #include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
@@ -47,33 +48,10 @@ TEST_F(FileInfoE2eTest, StartFileDepthMapShowsEveryLineThenItsColours) {
 
   const Frame* info = run.FindText("Information about File: TORUS.BMP");
   ASSERT_NE(info, nullptr) << run.stdoutText.substr(0, 3000);
-  const std::vector<std::string> expected = {
-      "Information about File: TORUS.BMP 640x480x256",
-      std::string(76, '-'),
-      "File Size: " + std::to_string(bmp.headers.file.bfSize),
-      "File Type: BM (BitMap)",
-      "Type Of BMP (# Bits/Pixel): 8 (256-Color) Correct Format for VELDAN",
-      "Compression Scheme: 1 (RLE Compression)",
-      "Reserved1: 0",
-      "Reserved2: 0",
-      "Size Of File Header: 14",
-      "Size Of Info Header: 40",
-      "Size Of Color Info: 1024",
-      "Image Offset: 1078",
-      "Structure Size: 40",
-      "Picture Width: 640",
-      "Picture Height: 480",
-      "Image Size - # BitMap Bytes: 307200",
-      "# Color Planes: 1",
-      "---The Following Values are Frequently MisReported---",
-      "Horiz Resolution: 0",
-      "Vert Resolution: 0",
-      "# Colors Used: 256",
-      "Important Colors: 0",
-      "RGB Values to Follow: Be Prepared to Hit the <Pause> Key",
-      "",
-      "",
-  };
+  InfoValues values;
+  values.fileSize = std::to_string(bmp.headers.file.bfSize);
+  const std::vector<std::string> expected = InfoRows(values);
+
   EXPECT_EQ(info->lines, expected);
 
   // After the key the 256 colour lines scroll past; the last 24 stay.

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "support/expected_screens.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -18,12 +20,11 @@ RunOptions Options(const std::string& freeBytes = "1048576") {
 }
 
 bool IsMenu(const Frame& frame) {
-  return frame.kind == "text" && frame.Row(18) == "CURRENT SETTINGS";
+  return frame.kind == "text" && IsMenuScreen(frame.lines);
 }
 
-bool IsTitleScreen(const Frame& frame) {
-  return frame.kind == "text" && frame.Row(1).find("VELDAN") != std::string::npos &&
-         frame.Row(3).empty() && frame.Row(5).empty();
+bool IsTitle(const Frame& frame) {
+  return frame.kind == "text" && IsTitleScreen(frame.lines);
 }
 
 class MainMenuE2eTest : public testing::Test {
@@ -35,14 +36,8 @@ class MainMenuE2eTest : public testing::Test {
   TempDir dir_;
 };
 
-// Text and colour of every cell of a row: 'F' white, 'E' yellow, 'B' light cyan,
+// The colour of every cell of a row: 'F' white, 'E' yellow, 'B' light cyan,
 // '9' light blue, '.' a blank cell whose colour does not matter.
-struct RowCase {
-  int row;
-  std::string text;
-  std::string colors;
-};
-
 std::string Painted(const Frame& frame, int row) {
   std::string colors;
   std::string text = frame.Row(row);
@@ -58,58 +53,44 @@ std::string Paint(const std::string& text, char color) {
   return colors;
 }
 
-constexpr char kMark[] = "NUL-->Need to Generate/Change";
+const std::string kMark = std::string("NUL") + kNotFoundMark;
 
 TEST_F(MainMenuE2eTest, EveryRowWithItsColours) {
   RunResult run = Run("q", Options(std::to_string(800 * 1024)));
   ASSERT_GE(run.frames.size(), 2u);
   const Frame& menu = run.frames[1];
   ASSERT_EQ(menu.colors.size(), 25u);
-  const std::string title1 = menu.Row(1);
-  const std::string title2 = menu.Row(2);
-  std::vector<RowCase> rows = {
-      {1, title1, Paint(title1, '9')},
-      {2, title2, Paint(title2, '9')},
-      {3, std::string(76, '-'), std::string(76, 'F')},
-      {4, "**(H)ide Input with Current Pattern/Display on Screen/Create Hidden Output**",
-       "FFFB" +
-           Paint(")ide Input with Current Pattern/Display on Screen/Create Hidden Output**", 'F')},
-      {5, "", ""},
-      {6, "FILE OPTIONS                             HIDDEN EFFECT OPTIONS", ""},
-      {7, "(C)hange File Settings                   (Z)-Scale Multiplier", ""},
-      {8, "(D)isplay File on Screen                 (R)epeat Scale", ""},
-      {9, "(I)nfo about File                        (S)ymmetry", ""},
-      {10, "(G)enerate Standard Files                (T)ype Hide", ""},
-      {11, "", ""},
-      {12, "(Q)uit", ""},
-      {13, "", ""},
-      {14, "   *When an Image has finished being generated (at the beep)*", ""},
-      {15, "    (0..8) For Randomized Palette-# indicates degree of randomness", ""},
-      {16, "    (M) For Color Map Palette     (O) For Original File Palette", ""},
-      {17, "", ""},
-      {18, "CURRENT SETTINGS", ""},
-      {19, "Input: NUL-->Need to Generate/Change     Z-Scale Multiplier: 1.000",
-       Paint("Input: ", 'F') + Paint(kMark, 'E') + std::string(5, '.') +
-           Paint("Z-Scale Multiplier: ", 'F') + "EEEEE"},
-      {20, "Pattern: NUL-->Need to Generate/Change   Repeat Scale: 0",
+  const std::vector<std::string> texts = MenuRows({
+      "Input: NUL-->Need to Generate/Change     Z-Scale Multiplier: 1.000",
+      "Pattern: NUL-->Need to Generate/Change   Repeat Scale: 0",
+      "Output: HIDDEN.BMP                       Symmetry: SYMM",
+      "Color Map: NUL-->Need to Generate/Change Type Hide: NORMAL",
+      std::string("Free Disk Space: 800") + kSpaceEnough,
+  });
+  // Every row white but these.
+  const std::map<int, std::string> colors = {
+      {1, Paint(texts[0], '9')},
+      {2, Paint(texts[1], '9')},
+      {4, "FFFB" + Paint(")ide Input with Current Pattern/Display on Screen/Create Hidden Output**",
+                         'F')},
+      {19, Paint("Input: ", 'F') + Paint(kMark, 'E') + std::string(5, '.') +
+               Paint("Z-Scale Multiplier: ", 'F') + "EEEEE"},
+      {20,
        Paint("Pattern: ", 'F') + Paint(kMark, 'E') + "..." + Paint("Repeat Scale: ", 'F') + "E"},
-      {21, "Output: HIDDEN.BMP                       Symmetry: SYMM",
-       Paint("Output: ", 'F') + std::string(10, 'E') + std::string(23, '.') +
-           Paint("Symmetry: ", 'F') + "EEEE"},
-      {22, "Color Map: NUL-->Need to Generate/Change Type Hide: NORMAL",
+      {21, Paint("Output: ", 'F') + std::string(10, 'E') + std::string(23, '.') +
+               Paint("Symmetry: ", 'F') + "EEEE"},
+      {22,
        Paint("Color Map: ", 'F') + Paint(kMark, 'E') + "." + Paint("Type Hide: ", 'F') + "EEEEEE"},
-      {23, "Free Disk Space: 800 KBytes -- Sufficient for creating up to 1024x768 images",
-       Paint("Free Disk Space: ", 'F') + "EEE" +
-           Paint(" KBytes -- Sufficient for creating up to 1024x768 images", 'F')},
-      {24, "See the file VELDAN.DOC for more information", ""},
-      {25, "", ""},
+      {23, Paint("Free Disk Space: ", 'F') + "EEE" + Paint(kSpaceEnough, 'F')},
   };
-  EXPECT_NE(title1.find("VELDAN"), std::string::npos);
-  EXPECT_NE(title1.find("1.9"), std::string::npos);
-  for (const RowCase& c : rows) {
-    EXPECT_EQ(menu.Row(c.row), c.text) << "row " << c.row;
-    std::string expected = c.colors.empty() ? Paint(c.text, 'F') : c.colors;
-    EXPECT_EQ(Painted(menu, c.row), expected) << "row " << c.row;
+  EXPECT_NE(menu.Row(1).find("VELDAN"), std::string::npos);
+  EXPECT_NE(menu.Row(1).find("1.9"), std::string::npos);
+  for (int row = 1; row <= 25; ++row) {
+    const std::string& text = texts[static_cast<std::size_t>(row - 1)];
+    EXPECT_EQ(menu.Row(row), text) << "row " << row;
+    const auto special = colors.find(row);
+    const std::string expected = special != colors.end() ? special->second : Paint(text, 'F');
+    EXPECT_EQ(Painted(menu, row), expected) << "row " << row;
   }
 }
 
@@ -151,7 +132,7 @@ TEST_F(MainMenuE2eTest, OtherKeyShowsTheTitleScreenUntilAKey) {
   RunResult run = Run("kyq");
   ASSERT_EQ(run.frames.size(), 5u) << run.stdoutText;
   EXPECT_TRUE(IsMenu(run.frames[1]));
-  EXPECT_TRUE(IsTitleScreen(run.frames[2]));
+  EXPECT_TRUE(IsTitle(run.frames[2]));
   EXPECT_EQ(run.frames[2].lines, run.frames[0].lines);
   EXPECT_TRUE(IsMenu(run.frames[3]));
   EXPECT_EQ(run.exitLine, 0);
@@ -199,7 +180,7 @@ TEST_P(OutputGuardE2eTest, OutputBeforeAnyRunShowsTheGuardScreen) {
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(guard.Row(row), "") << row;
   // Any key leads back to the menu.
   EXPECT_TRUE(IsMenu(run.frames[4]));
-  EXPECT_EQ(run.frames[5].Row(4), "Back in the System...");
+  EXPECT_EQ(run.frames[5].lines, TitleScreenWith(kClosingLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputGuardE2eTest,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_screens.h"
 #include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
@@ -17,27 +18,24 @@ RunOptions WithColors() {
   return options;
 }
 
-bool IsTitleScreen(const Frame& frame) {
-  return frame.kind == "text" && frame.Row(1).find("VELDAN") != std::string::npos &&
-         frame.Row(3).empty() && frame.Row(5).empty();
+bool IsTitle(const Frame& frame) {
+  return frame.kind == "text" && IsTitleScreen(frame.lines);
 }
 
 bool IsMenu(const Frame& frame) {
-  return frame.kind == "text" && frame.Row(18) == "CURRENT SETTINGS";
+  return frame.kind == "text" && IsMenuScreen(frame.lines);
 }
 
 TEST(StartupE2eTest, EmptyFolderShowsTheDriverMessageAndEndsWithExitCode1) {
   TempDir dir;
   RunResult run = RunVeldan(dir.path(), "x", WithColors());
   ASSERT_EQ(run.frames.size(), 2u) << run.stdoutText;
-  EXPECT_TRUE(IsTitleScreen(run.frames[0]));
+  EXPECT_TRUE(IsTitle(run.frames[0]));
   EXPECT_EQ(run.frames[0].Color(1, 1), 9);
   const Frame& last = run.frames[1];
-  EXPECT_EQ(last.Row(1), run.frames[0].Row(1));
-  EXPECT_EQ(last.Row(3), "");
-  EXPECT_EQ(last.Row(4), "VELDAN requires the file SVGA256.BGI to operate");
+  EXPECT_EQ(run.frames[0].lines, TitleScreenWith(""));
+  EXPECT_EQ(last.lines, TitleScreenWith(kDriverMissingLine));
   EXPECT_EQ(last.Color(1, 4), 15);
-  EXPECT_EQ(last.Row(5), "");
   EXPECT_EQ(run.exitLine, 1);
   EXPECT_EQ(run.exitStatus, 1);
 }
@@ -49,15 +47,11 @@ TEST_P(QuitE2eTest, QuitKeyEndsWithTheTitleAndBackInTheSystem) {
   WriteDriverFile(dir.path());
   RunResult run = RunVeldan(dir.path(), std::string("x") + GetParam(), WithColors());
   ASSERT_EQ(run.frames.size(), 3u) << run.stdoutText;
-  EXPECT_TRUE(IsTitleScreen(run.frames[0]));
+  EXPECT_TRUE(IsTitle(run.frames[0]));
   EXPECT_TRUE(IsMenu(run.frames[1]));
   const Frame& last = run.frames[2];
-  EXPECT_EQ(last.Row(1), run.frames[0].Row(1));
-  EXPECT_EQ(last.Row(2), run.frames[0].Row(2));
-  EXPECT_EQ(last.Row(3), "");
-  EXPECT_EQ(last.Row(4), "Back in the System...");
+  EXPECT_EQ(last.lines, TitleScreenWith(kClosingLine));
   EXPECT_EQ(last.Color(1, 4), 15);
-  EXPECT_EQ(last.Row(5), "");
   EXPECT_EQ(run.exitLine, 0);
   EXPECT_EQ(run.exitStatus, 0);
 }
@@ -70,7 +64,7 @@ TEST(StartupE2eTest, CtrlBreakAtTheMenuEndsAtOnceWithoutTheClosingScreen) {
   RunResult run = RunVeldan(dir.path(), "x{Ctrl-Break}");
   EXPECT_EQ(run.exitLine, 255);
   EXPECT_EQ(run.exitStatus, 255);
-  EXPECT_EQ(run.FindText("Back in the System..."), nullptr);
+  EXPECT_EQ(run.FindText(kClosingLine), nullptr);
   EXPECT_NE(run.LastText().Row(18), "");
 }
 

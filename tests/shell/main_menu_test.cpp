@@ -8,6 +8,7 @@
 
 #include "pc/program_exit.h"
 #include "shell_fixture.h"
+#include "support/expected_screens.h"
 
 namespace veldan::test {
 namespace {
@@ -37,34 +38,13 @@ class MainMenuTest : public ShellTest {
 TEST_F(MainMenuTest, MenuScreenRowByRow) {
   StartMenu("{Esc}", std::int64_t{1000} * 1024 + 1023);
   DrawMenu();
-  std::vector<std::string> rows = Rows(1, 25);
-  EXPECT_NE(rows[0].find("VELDAN"), std::string::npos);
-  rows.erase(rows.begin(), rows.begin() + 2);
-  EXPECT_EQ(rows,
-            (std::vector<std::string>{
-                std::string(76, '-'),
-                "**(H)ide Input with Current Pattern/Display on Screen/Create Hidden Output**",
-                "",
-                "FILE OPTIONS                             HIDDEN EFFECT OPTIONS",
-                "(C)hange File Settings                   (Z)-Scale Multiplier",
-                "(D)isplay File on Screen                 (R)epeat Scale",
-                "(I)nfo about File                        (S)ymmetry",
-                "(G)enerate Standard Files                (T)ype Hide",
-                "",
-                "(Q)uit",
-                "",
-                "   *When an Image has finished being generated (at the beep)*",
-                "    (0..8) For Randomized Palette-# indicates degree of randomness",
-                "    (M) For Color Map Palette     (O) For Original File Palette",
-                "",
-                "CURRENT SETTINGS",
-                "Input: TORUS.BMP                         Z-Scale Multiplier: 1.000",
-                "Pattern: PT1.BMP                         Repeat Scale: 100",
-                "Output: HIDDEN.BMP                       Symmetry: SYMM",
-                "Color Map: VEL1.MAP                      Type Hide: NORMAL",
-                "Free Disk Space: 1000 KBytes -- Sufficient for creating up to 1024x768 images",
-                "See the file VELDAN.DOC for more information",
-                ""}));
+  EXPECT_EQ(Rows(1, 25), MenuRows({
+                             "Input: TORUS.BMP                         Z-Scale Multiplier: 1.000",
+                             "Pattern: PT1.BMP                         Repeat Scale: 100",
+                             "Output: HIDDEN.BMP                       Symmetry: SYMM",
+                             "Color Map: VEL1.MAP                      Type Hide: NORMAL",
+                             std::string("Free Disk Space: 1000") + kSpaceEnough,
+                         }));
 }
 
 TEST_F(MainMenuTest, MenuColours) {
@@ -158,18 +138,16 @@ TEST_P(FreeSpaceTest, KilobytesAndTheirRemark) {
   EXPECT_EQ(ColorOf(Row(23).substr(Row(23).find("--")), 23), GetParam().remarkColor);
 }
 
-constexpr char kLow[] = " KBytes -- You may need more space";
-constexpr char kEnough[] = " KBytes -- Sufficient for creating up to 1024x768 images";
-
 INSTANTIATE_TEST_SUITE_P(
     Table, FreeSpaceTest,
     testing::Values(
-        FreeCase{800 * 1024, std::string("Free Disk Space: 800") + kEnough, 15},
-        FreeCase{800 * 1024 - 1, std::string("Free Disk Space: 799") + kLow, 14},
-        FreeCase{-1, std::string("Free Disk Space: 0") + kLow, 14},
-        FreeCase{0, std::string("Free Disk Space: 0") + kLow, 14},
+        FreeCase{800 * 1024, std::string("Free Disk Space: 800") + kSpaceEnough, 15},
+        FreeCase{800 * 1024 - 1, std::string("Free Disk Space: 799") + kSpaceLow, 14},
+        FreeCase{-1, std::string("Free Disk Space: 0") + kSpaceLow, 14},
+        FreeCase{0, std::string("Free Disk Space: 0") + kSpaceLow, 14},
         // Six digits fill the row to column 80 exactly.
-        FreeCase{std::int64_t{999999} * 1024, std::string("Free Disk Space: 999999") + kEnough, 15},
+        FreeCase{std::int64_t{999999} * 1024, std::string("Free Disk Space: 999999") + kSpaceEnough,
+                 15},
         // Beyond a signed 32-bit byte count: no wrap to a negative figure, and the row is
         // cut at column 80 rather than wrapped, so the menu does not scroll.
         FreeCase{std::int64_t{5} << 40,

@@ -13,6 +13,7 @@
 #include "services/poll_abort_key.h"
 #include "services/resolve_file_name.h"
 #include "shell_fixture.h"
+#include "support/expected_screens.h"
 
 namespace veldan::test {
 namespace {
@@ -23,8 +24,7 @@ TEST_F(StartUpTest, MissingDriverWritesTheMessageUnderTheTitleAndSetsNothing) {
   Start("");
   ShowTitleScreen(program);
   EXPECT_FALSE(StartUp(program));
-  EXPECT_EQ(Row(3), "");
-  EXPECT_EQ(Row(4), "VELDAN requires the file SVGA256.BGI to operate");
+  EXPECT_EQ(Rows(1, 25), TitleScreenWith(kDriverMissingLine));
   EXPECT_EQ(Color(1, 4), 15);
   EXPECT_EQ(state().outputName, "");
   EXPECT_EQ(state().zScale, 0.0);
@@ -36,7 +36,7 @@ TEST_F(StartUpTest, TitleIsTwoLightBlueLinesWithNameAndVersion) {
   ShowTitleScreen(program);
   EXPECT_NE(Row(1).find("VELDAN"), std::string::npos);
   EXPECT_NE(Row(1).find("1.9"), std::string::npos);
-  EXPECT_FALSE(Row(2).empty());
+  EXPECT_EQ(Rows(1, 2), TitleRows());
   EXPECT_EQ(ColorOf(Row(1), 1), 9);
   EXPECT_EQ(ColorOf(Row(2), 2), 9);
   EXPECT_EQ(Row(3), "");

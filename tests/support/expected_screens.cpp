@@ -16,6 +16,14 @@ const std::vector<std::string>& TitleRows() {
   return rows;
 }
 
+std::vector<std::string> TitleScreenWith(const std::string& line) {
+  std::vector<std::string> rows = TitleRows();
+  rows.push_back("");
+  rows.push_back(line);
+  rows.resize(25);
+  return rows;
+}
+
 bool IsTitleScreen(const std::vector<std::string>& rows) {
   return rows.size() == 25 && rows[0].find("VELDAN") != std::string::npos && rows[2].empty() &&
          rows[4].empty();

@@ -13,6 +13,10 @@ const std::vector<std::string>& TitleRows();
 extern const char kDriverMissingLine[];
 extern const char kClosingLine[];
 
+// The whole text screen of the title with `line` under its empty row: the screen
+// of a missing driver file, and the last screen of a run.
+std::vector<std::string> TitleScreenWith(const std::string& line);
+
 // Text screens told apart by what only they show (rows from 1).
 bool IsTitleScreen(const std::vector<std::string>& rows);
 bool IsMenuScreen(const std::vector<std::string>& rows);
