@@ -20,7 +20,8 @@ namespace veldan::test {
 // waiting key after the previous key was taken (as "{poll N}" in a key script);
 // a key without one only by a blocking read, unless `keysSeenByPolls` is set.
 struct TestKey {
-  TestKey(KeyInput input, std::optional<std::uint32_t> mark = std::nullopt)  // NOLINT: implicit
+  // Not explicit: a plain KeyInput goes into the list as it is.
+  TestKey(KeyInput input, std::optional<std::uint32_t> mark = std::nullopt)
       : key(input), pollMark(mark) {}
   KeyInput key;
   std::optional<std::uint32_t> pollMark;
