@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ByteFile file = ByteFile::OpenRead(memory.Name());
     const BmpHeaders headers = ReadBmpHeaders(file);
     const BmpInfoHeader& info = headers.info;
-    ReadColorTable(file, ColorTableEntries(info.biBitCount), *palette);
+    ReadColorTable(file, ColorTableEntries(info.biBitCount, DeepColorTable::kNone), *palette);
     file.Seek(headers.file.bfOffBits);
     // Heights are 16-bit to the readers; a few hundred rows reach every path.
     const int rows = std::min<int>(static_cast<std::int16_t>(info.biHeight), 300);

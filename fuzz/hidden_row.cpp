@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> hidden(depth.size());
   const std::vector<std::uint8_t> other(depth.rbegin(), depth.rend());
   ComputeHiddenRow(other, std::span(rest).last(rest.size() / 2), *work, hidden);
-  const ProductionOrder order = ComputeHiddenRow(depth, rest, *work, hidden);
-  if (hidden != row.pixels || !(order == row.order)) __builtin_trap();
+  ComputeHiddenRow(depth, rest, *work, hidden);
+  if (hidden != row.pixels) __builtin_trap();
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/bmp/bmp_headers.h"
-#include "core/bmp/row_reader.h"
+#include "core/bmp/row_buffer.h"
 #include "core/graphics/graphics_device.h"
 #include "core/palette/palette.h"
 #include "core/random.h"
@@ -35,10 +35,5 @@ struct Program {
   Palette screenPalette{};
   HiddenRowWork hiddenWork;
 };
-
-// ReadBmpRow on the program's RowBuffer and RlePair.
-inline void ReadBmpRow(Program& program, ByteFile& file, const BmpInfoHeader& info) {
-  ReadBmpRow(file, info, program.rowBuffer, program.rlePair);
-}
 
 }  // namespace veldan

@@ -88,7 +88,7 @@ TEST_F(StartFileTest, TorusDecodesThroughTheRowReaderToTheDoughnutOfA640x480Scre
   file.Seek(h.file.bfOffBits);
   for (int r = 0; r < 480; ++r) {
     program.rowBuffer.fill(0xEE);
-    ReadBmpRow(program, file, h.info);
+    ReadBmpRow(file, h.info, program.rowBuffer, program.rlePair);
     const int y = 479 - r;
     ASSERT_TRUE(std::equal(program.rowBuffer.begin(), program.rowBuffer.begin() + 640,
                            drawn.begin() + y * 640))

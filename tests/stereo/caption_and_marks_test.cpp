@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "screens/hidden/render_hidden_image.h"
+#include "screens/hidden/caption.h"
+#include "screens/hidden/guide_marks.h"
 #include "stereo_fixture.h"
 
 namespace veldan::test {
@@ -79,10 +80,8 @@ class GuideMarksTest : public StereoDrawingTest {};
 TEST_F(GuideMarksTest, TwoWedgesOneRepeatApartWithTheirPointsNearTheTop) {
   EnterMode(2);
   program.inputHeaders.info.biHeight = 480;  // radius and point height 24
-  program.hiddenWork.centerX = 320;
-  program.hiddenWork.halfRepeat = 50;
   graphics.SetColor(100);
-  DrawGuideMarks(program);
+  DrawGuideMarks(graphics, GuideMarkPlace{320, 50, program.inputHeaders.info.biHeight});
   const Framebuffer& fb = pc.framebuffer;
   // Every drawn pixel lies in one of two narrow wedges above y = 24 around the
   // points at 270 and 370; both are filled with 15 and reach toward the top.

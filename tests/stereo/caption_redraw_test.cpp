@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/virtual_pc.h"
+#include "screens/hidden/caption.h"
 #include "screens/hidden/render_hidden_image.h"
 #include "support/program_harness.h"
 #include "support/stereo_reference.h"

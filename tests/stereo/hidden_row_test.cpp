@@ -141,17 +141,6 @@ TEST(HiddenRow, OddRepeatCutsWindowsThirtyApart) {
   EXPECT_NE(ltr.pixels, rtl.pixels);
 }
 
-TEST(HiddenRow, ReportsTheProductionOrder) {
-  const Bytes depth(13, 0);
-  const Bytes pattern{0, 1, 2, 3};
-  EXPECT_EQ(ComputeHiddenRow(depth, pattern, Settings(Symmetry::kLtr)).order,
-            (ProductionOrder{0, -1}));
-  EXPECT_EQ(ComputeHiddenRow(depth, pattern, Settings(Symmetry::kRtl)).order,
-            (ProductionOrder{0, -1}));
-  EXPECT_EQ(ComputeHiddenRow(depth, pattern, Settings(Symmetry::kSymm)).order,
-            (ProductionOrder{6, 5}));
-}
-
 TEST(HiddenRow, SymmInvertHalvesAnOddCentreShiftTowardZero) {
   // Shift -3 at the centre: h = -1 (toward zero), so the rightward loop starts at
   // 5 and the leftward one at 7. Rounding downward (h = -2) would also link 4

@@ -126,7 +126,8 @@ void SetStandardHeader(BmpHeaders& headers) {
   headers.file.bfType = kBmpSignature;
   headers.file.bfReserved1 = 0;
   headers.file.bfReserved2 = 0;
-  headers.file.bfOffBits = kColorTableOffset + 256 * 4;
+  headers.file.bfOffBits =
+      kColorTableOffset + 256 * static_cast<std::int32_t>(kColorTableEntryBytes);
   headers.info.biSize = static_cast<std::int32_t>(BmpInfoHeader::kSize);
   headers.info.biPlanes = 1;
   headers.info.biBitCount = 8;

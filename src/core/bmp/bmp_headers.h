@@ -1,6 +1,7 @@
 #pragma once
 // The two BMP header records, read and written field by field, little-endian.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -39,6 +40,8 @@ struct BmpHeaders {
 
 inline constexpr std::uint16_t kBmpSignature = 0x4D42;  // "BM"
 inline constexpr std::int32_t kColorTableOffset = 54;
+// One colour-table entry: blue, green, red, reserved.
+inline constexpr std::size_t kColorTableEntryBytes = 4;
 
 // Decode from / encode into exactly kSize bytes.
 BmpFileHeader DecodeFileHeader(std::span<const std::uint8_t, BmpFileHeader::kSize> bytes);

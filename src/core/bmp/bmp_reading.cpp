@@ -19,22 +19,23 @@ BmpHeaders ReadBmpHeaders(ByteFile& file) {
   return headers;
 }
 
-int ColorTableEntries(std::uint16_t bitCount) {
-  if (bitCount > 8) return 0;
-  return ColorCount(bitCount);
+int ColorTableEntries(std::uint16_t bitCount, DeepColorTable deep) {
+  if (bitCount <= 8) return ColorCount(bitCount);
+  return deep == DeepColorTable::kWholePalette ? 256 : 0;
 }
 
 void ReadColorTable(ByteFile& file, int entries, Palette& palette) {
   const auto count = static_cast<std::size_t>(std::clamp(entries, 0, 256));
   // One block for the whole table; a file cut short fails as the first missing
   // entry would.
-  std::vector<std::uint8_t> bytes(count * 4);
+  constexpr std::size_t kEntry = kColorTableEntryBytes;
+  std::vector<std::uint8_t> bytes(count * kEntry);
   file.Read(bytes);
   for (std::size_t i = 0; i < count; ++i) {
-    palette[i].blue = bytes[4 * i];
-    palette[i].green = bytes[4 * i + 1];
-    palette[i].red = bytes[4 * i + 2];
-    palette[i].reserved = bytes[4 * i + 3];
+    palette[i].blue = bytes[kEntry * i];
+    palette[i].green = bytes[kEntry * i + 1];
+    palette[i].red = bytes[kEntry * i + 2];
+    palette[i].reserved = bytes[kEntry * i + 3];
   }
 }
 

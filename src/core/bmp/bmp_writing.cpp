@@ -24,14 +24,15 @@ void WriteBmpRow(ByteFile& file, std::span<const std::uint8_t> row, std::int64_t
 
 void WriteColorTable(ByteFile& file, const Palette& palette, std::size_t entries) {
   entries = std::min(entries, palette.size());
-  std::array<std::uint8_t, 256 * 4> bytes{};
+  constexpr std::size_t kEntry = kColorTableEntryBytes;
+  std::array<std::uint8_t, 256 * kEntry> bytes{};
   for (std::size_t i = 0; i < entries; ++i) {
-    bytes[i * 4 + 0] = palette[i].blue;
-    bytes[i * 4 + 1] = palette[i].green;
-    bytes[i * 4 + 2] = palette[i].red;
-    bytes[i * 4 + 3] = palette[i].reserved;
+    bytes[i * kEntry + 0] = palette[i].blue;
+    bytes[i * kEntry + 1] = palette[i].green;
+    bytes[i * kEntry + 2] = palette[i].red;
+    bytes[i * kEntry + 3] = palette[i].reserved;
   }
-  file.Write(std::span<const std::uint8_t>(bytes.data(), entries * 4));
+  file.Write(std::span<const std::uint8_t>(bytes.data(), entries * kEntry));
 }
 
 }  // namespace veldan

@@ -14,7 +14,7 @@ namespace veldan {
 void WriteBmpHeaders(ByteFile& file, const BmpHeaders& headers);
 // `row`, cut or filled with zero bytes to exactly `rowBytes` bytes.
 void WriteBmpRow(ByteFile& file, std::span<const std::uint8_t> row, std::int64_t rowBytes);
-// Entries 0..entries-1 of `palette` (at most 256), 4 bytes each: blue, green, red, reserved.
+// Entries 0..entries-1 of `palette` (at most 256), kColorTableEntryBytes each.
 void WriteColorTable(ByteFile& file, const Palette& palette, std::size_t entries);
 
 }  // namespace veldan

@@ -27,10 +27,12 @@ void SkipBytes(ByteFile& file, std::int64_t count) {
 // A row longer than RowBuffer keeps its first 2048 bytes; the rest is read and
 // dropped, so the file stays positioned after the row. No screen mode is wider
 // than 2048 pixels, so nothing visible is lost.
-void ReadUncompressedRow(ByteFile& file, std::int64_t rowBytes, RowBuffer& row) {
+std::span<std::uint8_t> ReadUncompressedRow(ByteFile& file, std::int64_t rowBytes, RowBuffer& row) {
   const std::int64_t kept = std::min(rowBytes, kRowCapacity);
-  file.Read(std::span<std::uint8_t>(row.data(), static_cast<std::size_t>(kept)));
+  const std::span<std::uint8_t> filled(row.data(), static_cast<std::size_t>(kept));
+  file.Read(filled);
   SkipBytes(file, rowBytes - kept);
+  return filled;
 }
 
 // Where a run starting at pixel `stored` begins in RowBuffer; its end when the
@@ -162,11 +164,12 @@ FastEnd ReadVisiblePairs(ByteCursor& in, std::int64_t width, std::uint8_t* out,
 // ends at the file's end at the latest. Most pairs go through ReadVisiblePairs;
 // the careful steps here take the first pair, pairs near the end of the visible
 // bytes and the file's last bytes.
-void ReadRle8Row(ByteFile& file, std::int64_t width, RowBuffer& row, RlePair& pair) {
+std::span<std::uint8_t> ReadRle8Row(ByteFile& file, std::int64_t width, RowBuffer& row,
+                                    RlePair& pair) {
   ByteCursor in(file);
   // The pair left over from an earlier row means nothing for a file with no data
   // left; the row then stays as it was.
-  if (in.AtEnd()) return;
+  if (in.AtEnd()) return {};
   // The pair is kept in locals while the row is decoded (RowBuffer's bytes may
   // alias anything, which would make every store reload it) and left in `pair`.
   std::uint8_t count = in.Byte();
@@ -194,22 +197,23 @@ void ReadRle8Row(ByteFile& file, std::int64_t width, RowBuffer& row, RlePair& pa
   }
   pair.count = count;
   pair.value = value;
+  // Runs store from index 0 without gaps, so the stored pixels are one prefix.
+  return std::span<std::uint8_t>(row).first(Index(stored));
 }
 
 }  // namespace
 
-void ReadBmpRow(ByteFile& file, const BmpInfoHeader& info, RowBuffer& row, RlePair& pair) {
+std::span<std::uint8_t> ReadBmpRow(ByteFile& file, const BmpInfoHeader& info, RowBuffer& row,
+                                   RlePair& pair) {
   // Width and compression are 16-bit numbers to the reader.
   const auto width = static_cast<std::int16_t>(info.biWidth);
   const auto compression = static_cast<std::int16_t>(info.biCompression);
   switch (compression) {
     case 0:
       // Bit counts other than 1, 4 and 8 give a row of 0 bytes: nothing is read.
-      ReadUncompressedRow(file, RowBytes(width, info.biBitCount), row);
-      return;
+      return ReadUncompressedRow(file, RowBytes(width, info.biBitCount), row);
     case 1:
-      ReadRle8Row(file, width, row, pair);
-      return;
+      return ReadRle8Row(file, width, row, pair);
     default:
       // Ending here quietly with code 0 would report a failure as success.
       throw ProgramExit{kUnknownCompressionExit,

@@ -7,6 +7,7 @@
 // (ComputeShifts) and links and cuts the output window (LinkAndCut). The split lets
 // the run read the pattern row and the depth row through the same buffer.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,45 +29,54 @@ struct HiddenRowSettings {
 inline constexpr int kMaxHiddenRowWidth = 2048;
 
 // The working rows of a run, kept for its length (the shift table depends only
-// on the settings, so it is made once per run).
-struct HiddenRowWork {
+// on the settings, so it is made once per run). Only the steps below change it;
+// the run and the tests look at it through the accessors.
+class HiddenRowWork {
+ public:
   static constexpr int kFirst = -511;
   static constexpr int kLast = 2558;
   static constexpr int kSize = kLast - kFirst + 1;
+
+  const HiddenRowSettings& Settings() const { return settings_; }
+  int Width() const { return width_; }            // picture width W, 0..kMaxHiddenRowWidth
+  int CenterX() const { return centerX_; }        // W / 2
+  int HalfRepeat() const { return halfRepeat_; }  // repeatScale / 2, toward zero
+  // Position x of the extended row and of the shift row, x in kFirst..kLast.
+  std::int16_t Color(int x) const { return colorRow_[Entry(x)]; }
+  std::int16_t Shift(int x) const { return shiftRow_[Entry(x)]; }
+  // Whether some link may leave the stored row or the picture, and whether the
+  // output window may read beyond the stored row: each then goes the guarded way.
+  bool LinksMustBeGuarded() const { return linksMustBeGuarded_; }
+  bool WindowMustBeGuarded() const { return windowMustBeGuarded_; }
+
+ private:
+  // The steps of hidden_row.cpp, the only code that changes the work.
+  friend struct HiddenRowSteps;
+
+  static std::size_t Entry(int x) { return static_cast<std::size_t>(x - kFirst); }
+
   // Entry i holds position i + kFirst of the extended row.
-  std::array<std::int16_t, kSize> colorRow{};
-  std::array<std::int16_t, kSize> shiftRow{};
-  int centerX = 0;
-  int halfRepeat = 0;
+  std::array<std::int16_t, kSize> colorRow_{};
+  std::array<std::int16_t, kSize> shiftRow_{};
 
   // Made by StartHiddenRun.
-  HiddenRowSettings settings;
-  int width = 0;                               // picture width W, 0..kMaxHiddenRowWidth
-  std::array<std::int16_t, 256> shiftTable{};  // signed shift of every depth value
+  HiddenRowSettings settings_;
+  int width_ = 0;
+  int centerX_ = 0;
+  int halfRepeat_ = 0;
+  std::array<std::int16_t, 256> shiftTable_{};  // signed shift of every depth value
   // The pattern entry of every stored position: the fill needs no division per row.
-  std::array<std::uint16_t, kSize> fillIndex{};
-  int fillFirst = 0;  // stored positions the fill sets
-  int fillLast = -1;
-  int maxFillIndex = 0;        // the highest pattern entry the fill uses
-  int fillPeriod = 0;          // > 0: the fill repeats every fillPeriod positions...
-  bool fillJoined = false;     // ...across 0 too (otherwise on each side of 0)
-  bool linksChecked = false;   // some link may leave the stored row or the picture
-  bool windowChecked = false;  // the output window may read beyond the stored row
-  // The pattern row of the current row, kept only while windowChecked: positions
-  // beyond the stored row hold their pattern colour.
-  std::vector<std::uint8_t> patternCopy;
-
-  std::int16_t& Color(int x) { return colorRow[static_cast<std::size_t>(x - kFirst)]; }
-  const std::int16_t& Color(int x) const { return colorRow[static_cast<std::size_t>(x - kFirst)]; }
-  std::int16_t& Shift(int x) { return shiftRow[static_cast<std::size_t>(x - kFirst)]; }
-};
-
-// The order in which the hidden row's pixels are produced: x from ascendingFrom up
-// to W - 1, then x from descendingFrom down to 0 (none when descendingFrom is -1).
-struct ProductionOrder {
-  int ascendingFrom = 0;
-  int descendingFrom = -1;
-  bool operator==(const ProductionOrder&) const = default;
+  std::array<std::uint16_t, kSize> fillIndex_{};
+  int fillFirst_ = 0;  // stored positions the fill sets
+  int fillLast_ = -1;
+  int maxFillIndex_ = 0;     // the highest pattern entry the fill uses
+  int fillPeriod_ = 0;       // > 0: the fill repeats every fillPeriod_ positions...
+  bool fillJoined_ = false;  // ...across 0 too (otherwise on each side of 0)
+  bool linksMustBeGuarded_ = false;
+  bool windowMustBeGuarded_ = false;
+  // The pattern row of the current row, kept only while the window must be
+  // guarded: positions beyond the stored row hold their pattern colour.
+  std::vector<std::uint8_t> patternCopy_;
 };
 
 // Shift of a depth value: depth x zScale rounded to the nearest, a half to even;
@@ -85,17 +95,17 @@ void FillPatternRow(std::span<const std::uint8_t> patternRow, HiddenRowWork& wor
 void ComputeShifts(std::span<const std::uint8_t> depthRow, HiddenRowWork& work);
 
 // Steps 3 and 4: links the pixels and cuts the output window into the first W
-// bytes of `hiddenRow`. Returns the order in which they were produced.
-ProductionOrder LinkAndCut(HiddenRowWork& work, std::span<std::uint8_t> hiddenRow);
+// bytes of `hiddenRow` (each pixel is written once, so the order in which they
+// are produced leaves no trace).
+void LinkAndCut(HiddenRowWork& work, std::span<std::uint8_t> hiddenRow);
 
 // All three steps on a prepared run.
-ProductionOrder ComputeHiddenRow(std::span<const std::uint8_t> depthRow,
-                                 std::span<const std::uint8_t> patternRow, HiddenRowWork& work,
-                                 std::span<std::uint8_t> hiddenRow);
+void ComputeHiddenRow(std::span<const std::uint8_t> depthRow,
+                      std::span<const std::uint8_t> patternRow, HiddenRowWork& work,
+                      std::span<std::uint8_t> hiddenRow);
 
 struct HiddenRow {
   std::vector<std::uint8_t> pixels;  // W = the depth row's length (at most 2048)
-  ProductionOrder order;
 };
 
 // The whole algorithm as one pure function of the two rows and the settings.

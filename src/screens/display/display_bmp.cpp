@@ -48,7 +48,8 @@ void DisplayBmpFile(Program& program, std::string_view name) {
   program.inputHeaders = ReadBmpHeaders(file);
   const BmpInfoHeader info = program.inputHeaders.info;
   // Above 8 bits no colour table is read: it would not fit FilePalette.
-  ReadColorTable(file, ColorTableEntries(info.biBitCount), program.filePalette);
+  ReadColorTable(file, ColorTableEntries(info.biBitCount, DeepColorTable::kNone),
+                 program.filePalette);
   file.Seek(program.inputHeaders.file.bfOffBits);
 
   StartGraphics(program);
@@ -60,7 +61,9 @@ void DisplayBmpFile(Program& program, std::string_view name) {
   GraphicsDevice& graphics = program.graphics;
   std::array<std::uint8_t, 8 * kRowBufferSize> pixels{};
   while (y >= 0 && !file.Eof() && !program.state.abortRequested) {
-    ReadBmpRow(program, file, info);
+    // The whole of RowBuffer is drawn from, not only what the read filled: a short
+    // RLE8 row shows what the row before it left.
+    ReadBmpRow(file, info, program.rowBuffer, program.rlePair);
     // The progress mark walks left along the top line as the drawing rises.
     graphics.PutPixel(y / 4, 0, y);
     if (info.biBitCount == 8) {

@@ -1,6 +1,6 @@
-#include <cmath>
+#include "screens/hidden/caption.h"
 
-#include "screens/hidden/render_hidden_image.h"
+#include <cmath>
 
 namespace veldan {
 namespace {

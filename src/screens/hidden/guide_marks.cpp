@@ -1,4 +1,4 @@
-#include "screens/hidden/render_hidden_image.h"
+#include "screens/hidden/guide_marks.h"
 
 namespace veldan {
 namespace {
@@ -8,15 +8,12 @@ constexpr int kGuideColor = 15;
 
 }  // namespace
 
-void DrawGuideMarks(Program& program) {
-  GraphicsDevice& graphics = program.graphics;
+void DrawGuideMarks(GraphicsDevice& graphics, const GuideMarkPlace& place) {
   graphics.SetFillStyle(kSolidFill, kGuideColor);
   // Two narrow wedges one repeat apart whose arcs reach toward the top edge.
-  const int radius = program.inputHeaders.info.biHeight / 20;
-  const int centerX = program.hiddenWork.centerX;
-  const int halfRepeat = program.hiddenWork.halfRepeat;
-  graphics.PieSlice(centerX + halfRepeat, radius, 80, 100, radius);
-  graphics.PieSlice(centerX - halfRepeat, radius, 80, 100, radius);
+  const int radius = place.pictureHeight / 20;
+  graphics.PieSlice(place.centerX + place.halfRepeat, radius, 80, 100, radius);
+  graphics.PieSlice(place.centerX - place.halfRepeat, radius, 80, 100, radius);
 }
 
 }  // namespace veldan

@@ -1,10 +1,10 @@
 #include "screens/hidden/render_hidden_image.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,13 +17,13 @@
 #include "core/stereo/hidden_row.h"
 #include "pc/program_exit.h"
 #include "screens/display/display_bmp.h"
+#include "screens/hidden/caption.h"
+#include "screens/hidden/guide_marks.h"
 #include "screens/palette/palette_key_loop.h"
 #include "services/poll_abort_key.h"
 
 namespace veldan {
 namespace {
-
-constexpr std::size_t kPaletteEntryBytes = 4;
 
 HiddenRowSettings RunSettings(const AppState& state) {
   HiddenRowSettings settings;
@@ -37,31 +37,12 @@ HiddenRowSettings RunSettings(const AppState& state) {
   return settings;
 }
 
-// Entries of the colour table a run reads and writes: 2 to the power of the depth
-// map's bit count, at most the palette's 256 (also for deeper pictures).
-std::size_t RunColorEntries(std::uint16_t bitCount) {
-  return bitCount >= 8 ? 256 : std::size_t{1} << bitCount;
-}
-
-BmpFileHeader ReadFileHeader(ByteFile& file) {
-  std::array<std::uint8_t, BmpFileHeader::kSize> bytes{};
-  file.Read(bytes);
-  return DecodeFileHeader(bytes);
-}
-
-BmpInfoHeader ReadInfoHeader(ByteFile& file) {
-  std::array<std::uint8_t, BmpInfoHeader::kSize> bytes{};
-  file.Read(bytes);
-  return DecodeInfoHeader(bytes);
-}
-
 // The depth map's info header, or nothing when the file cannot give one (the run
 // then fails at the same place, and in the same way, as without this look).
 std::optional<BmpInfoHeader> PeekInfoHeader(std::string_view name) {
   try {
     ByteFile file = ByteFile::OpenRead(name);
-    ReadFileHeader(file);
-    return ReadInfoHeader(file);
+    return ReadBmpHeaders(file).info;
   } catch (const ProgramExit&) {
     return std::nullopt;
   }
@@ -100,106 +81,177 @@ bool RefuseRun(Program& program, const std::string& inputName, const std::string
   return false;
 }
 
-}  // namespace
+// The three files of a run, opened in this order.
+struct RunFiles {
+  ByteFile input;
+  ByteFile pattern;
+  ByteFile output;
+};
 
-void RenderHiddenImage(Program& program, std::string inputName, std::string patternName,
-                       std::string outputName) {
-  if (RefuseRun(program, inputName, patternName, outputName)) return;
-  AppState& state = program.state;
-  GraphicsDevice& graphics = program.graphics;
+RunFiles OpenRunFiles(const std::string& inputName, const std::string& patternName,
+                      const std::string& outputName) {
+  RunFiles files;
+  files.input = ByteFile::OpenRead(inputName);
+  files.pattern = ByteFile::OpenRead(patternName);
+  files.output = ByteFile::Create(outputName);
+  return files;
+}
 
-  DisplayBmpFile(program, inputName);
+// The depth map's and the pattern's headers. (The display has just read the depth
+// map's, so only the pattern's can fail here, as when the four were read in turns.)
+void ReadRunHeaders(Program& program, RunFiles& files) {
+  program.inputHeaders = ReadBmpHeaders(files.input);
+  program.patternHeaders = ReadBmpHeaders(files.pattern);
+}
 
-  ByteFile input = ByteFile::OpenRead(inputName);
-  ByteFile pattern = ByteFile::OpenRead(patternName);
-  ByteFile output = ByteFile::Create(outputName);
-
-  // The four headers, in the order the files are read.
-  program.inputHeaders.file = ReadFileHeader(input);
-  program.patternHeaders.file = ReadFileHeader(pattern);
-  program.inputHeaders.info = ReadInfoHeader(input);
-  program.patternHeaders.info = ReadInfoHeader(pattern);
+// The output's headers: the depth map's, with the size of 8-bit rows and the rows
+// uncompressed, whatever came in. Returns the bytes of one output row.
+std::int64_t WriteOutputHeaders(Program& program, ByteFile& output) {
   BmpHeaders& headers = program.inputHeaders;
-
   // bfSize is a 32-bit field: a huge picture wraps it, as it always did.
   const std::int64_t rowBytes = RowBytes(headers.info.biWidth, 8);
   headers.file.bfSize = static_cast<std::int32_t>(
       static_cast<std::uint32_t>(headers.file.bfOffBits) +
       static_cast<std::uint32_t>(headers.info.biHeight) * static_cast<std::uint32_t>(rowBytes));
   BmpInfoHeader written = headers.info;
-  written.biCompression = 0;  // the rows go out uncompressed, whatever came in
+  written.biCompression = 0;
   WriteBmpHeaders(output, BmpHeaders{headers.file, written});
+  return rowBytes;
+}
 
-  // The pattern's colour table, as many entries as the depth map's bit count says.
-  const std::size_t entries = RunColorEntries(headers.info.biBitCount);
-  ReadColorTable(pattern, static_cast<int>(entries), program.filePalette);
+// The pattern's colour table, as many entries as the depth map's bit count says;
+// deeper depth maps take the whole palette, as the old run did (the display and
+// information screens read none for them). Returns the entry count.
+std::size_t ReadPatternColorTable(Program& program, ByteFile& pattern) {
+  const int entries =
+      ColorTableEntries(program.inputHeaders.info.biBitCount, DeepColorTable::kWholePalette);
+  ReadColorTable(pattern, entries, program.filePalette);
+  return static_cast<std::size_t>(entries);
+}
 
-  input.Seek(headers.file.bfOffBits);
-  pattern.Seek(program.patternHeaders.file.bfOffBits);
-  output.Seek(headers.file.bfOffBits);
+void SeekToRows(const Program& program, RunFiles& files) {
+  files.input.Seek(program.inputHeaders.file.bfOffBits);
+  files.pattern.Seek(program.patternHeaders.file.bfOffBits);
+  files.output.Seek(program.inputHeaders.file.bfOffBits);
+}
 
-  HiddenRowWork& work = program.hiddenWork;
-  StartHiddenRun(RunSettings(state), headers.info.biWidth, work);
-  const int width = work.width;
-  const std::span<std::uint8_t> row(program.rowBuffer.data(), static_cast<std::size_t>(width));
-  const double bottomFifth = 0.8 * headers.info.biHeight;
-  // The caption is drawn over the first row of the bottom fifth, and after that only
-  // where a plotted row or progress mark may have covered it: drawing it over rows
-  // that already show it changes nothing, so screen and file are as if it were drawn
-  // after every row of the bottom fifth.
-  std::optional<CaptionRows> captionRows;
-  auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(headers.info.biHeight) - 1);
-  while (y >= 0 && !state.abortRequested) {
-    if (pattern.Eof()) pattern.Seek(program.patternHeaders.file.bfOffBits);
-    ReadBmpRow(program, pattern, program.patternHeaders.info);
-    FillPatternRow(program.rowBuffer, work);
-    ReadBmpRow(program, input, headers.info);
-    ComputeShifts(row, work);
+// The row loop over the program's one row storage. The pattern row, the depth row
+// and the hidden row are three views of it, each fixed over the storage rather than
+// over what a read filled: a repeat wider than the pattern row and a short RLE8
+// depth row read what earlier rows left there, as they always did. The algorithm
+// takes the pattern row in full before the depth row is read over it.
+class RowLoop {
+ public:
+  RowLoop(Program& program, RunFiles& files, std::int64_t rowBytes)
+      : program_(program),
+        files_(files),
+        rowBytes_(rowBytes),
+        work_(program.hiddenWork),
+        patternRow_(program.rowBuffer),
+        depthRow_(program.rowBuffer.data(), static_cast<std::size_t>(work_.Width())),
+        hiddenRow_(program.rowBuffer.data(), static_cast<std::size_t>(work_.Width())),
+        bottomFifth_(0.8 * program.inputHeaders.info.biHeight) {}
 
+  // Rows from the bottom up, until the top row is written or Esc is pressed.
+  void Run() {
+    const BmpInfoHeader& info = program_.inputHeaders.info;
+    auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(info.biHeight) - 1);
+    while (y >= 0 && !program_.state.abortRequested) {
+      MakeRow(y);
+      if (y > bottomFifth_) KeepCaption(y);
+      WriteBmpRow(files_.output, hiddenRow_, rowBytes_);
+      --y;
+      PollAbortKey(program_);
+    }
+  }
+
+ private:
+  // Reads the pattern row and the depth row, makes the hidden row and plots it.
+  void MakeRow(int y) {
+    const std::int32_t patternRows = program_.patternHeaders.file.bfOffBits;
+    if (files_.pattern.Eof()) files_.pattern.Seek(patternRows);
+    ReadBmpRow(files_.pattern, program_.patternHeaders.info, program_.rowBuffer, program_.rlePair);
+    FillPatternRow(patternRow_, work_);
+    ReadBmpRow(files_.input, program_.inputHeaders.info, program_.rowBuffer, program_.rlePair);
+    ComputeShifts(depthRow_, work_);
+
+    GraphicsDevice& graphics = program_.graphics;
     graphics.PutPixel(y / 4, 0, y);  // the progress mark
     // The row is plotted as one span once it is cut: the screen ends up exactly as
     // plotting each pixel as it comes would leave it.
-    LinkAndCut(work, row);
-    graphics.PutRow(y, row);
-
-    if (y > bottomFifth) {
-      if (!captionRows || captionRows->Holds(y) || captionRows->Holds(0)) {
-        DrawCaption(program);
-        if (!captionRows) captionRows = CaptionRowsOf(program);
-      }
-      // Only what the screen holds is read back; pixels beyond it keep their
-      // computed colours rather than turning into zeros.
-      if (y <= graphics.GetMaxY()) {
-        const auto visible = std::min(width, graphics.GetMaxX() + 1);
-        graphics.GetRow(y, row.first(static_cast<std::size_t>(std::max(visible, 0))));
-      }
-    }
-    WriteBmpRow(output,
-                std::span<const std::uint8_t>(program.rowBuffer)
-                    .first(static_cast<std::size_t>(
-                        std::clamp(width, 0, static_cast<int>(kRowBufferSize)))),
-                rowBytes);
-    --y;
-    PollAbortKey(program);
+    LinkAndCut(work_, hiddenRow_);
+    graphics.PutRow(y, hiddenRow_);
   }
 
-  input.Close();
-  pattern.Close();
-  state.abortRequested = false;
-  DrawGuideMarks(program);
+  // In the bottom fifth the caption goes over the row, and the row is read back
+  // from the screen. The caption is drawn over the first row of the bottom fifth,
+  // and after that only where a plotted row or progress mark may have covered it:
+  // drawing it over rows that already show it changes nothing, so screen and file
+  // are as if it were drawn after every row of the bottom fifth.
+  void KeepCaption(int y) {
+    if (!captionRows_ || captionRows_->Holds(y) || captionRows_->Holds(0)) {
+      DrawCaption(program_);
+      if (!captionRows_) captionRows_ = CaptionRowsOf(program_);
+    }
+    // Only what the screen holds is read back; pixels beyond it keep their
+    // computed colours rather than turning into zeros.
+    GraphicsDevice& graphics = program_.graphics;
+    if (y <= graphics.GetMaxY()) {
+      const auto visible = std::min(work_.Width(), graphics.GetMaxX() + 1);
+      graphics.GetRow(y, hiddenRow_.first(static_cast<std::size_t>(std::max(visible, 0))));
+    }
+  }
+
+  Program& program_;
+  RunFiles& files_;
+  const std::int64_t rowBytes_;
+  HiddenRowWork& work_;
+  const std::span<const std::uint8_t> patternRow_;  // the whole storage
+  const std::span<const std::uint8_t> depthRow_;    // its first W bytes
+  const std::span<std::uint8_t> hiddenRow_;         // its first W bytes
+  const double bottomFifth_;
+  std::optional<CaptionRows> captionRows_;
+};
+
+// The close: the guide marks, the palette keys, then the palette goes where the
+// depth map's colour table was. A table shorter than the bit count says would run
+// into the first rows: only what fits is written.
+void FinishRun(Program& program, RunFiles& files, std::size_t entries) {
+  files.input.Close();
+  files.pattern.Close();
+  program.state.abortRequested = false;
+  const HiddenRowWork& work = program.hiddenWork;
+  DrawGuideMarks(program.graphics, GuideMarkPlace{work.CenterX(), work.HalfRepeat(),
+                                                  program.inputHeaders.info.biHeight});
   PaletteKeyLoop(program);
 
-  // The palette goes where the depth map's colour table was. A table shorter than
-  // the bit count says would run into the first rows: only what fits is written.
-  const std::int64_t room =
-      std::max<std::int64_t>(0, (std::int64_t{headers.file.bfOffBits} - kColorTableOffset) /
-                                    static_cast<std::int64_t>(kPaletteEntryBytes));
-  output.Seek(kColorTableOffset);
-  WriteColorTable(output, program.screenPalette,
+  const std::int64_t room = std::max<std::int64_t>(
+      0, (std::int64_t{program.inputHeaders.file.bfOffBits} - kColorTableOffset) /
+             static_cast<std::int64_t>(kColorTableEntryBytes));
+  files.output.Seek(kColorTableOffset);
+  WriteColorTable(files.output, program.screenPalette,
                   std::min<std::size_t>(entries, static_cast<std::size_t>(room)));
-  output.Close();
-  graphics.CloseGraph();
-  state.outputCreated = true;
+  files.output.Close();
+  program.graphics.CloseGraph();
+  program.state.outputCreated = true;
+}
+
+}  // namespace
+
+void RenderHiddenImage(Program& program, std::string inputName, std::string patternName,
+                       std::string outputName) {
+  if (RefuseRun(program, inputName, patternName, outputName)) return;
+  DisplayBmpFile(program, inputName);  // starts graphics and shows the depth map
+
+  RunFiles files = OpenRunFiles(inputName, patternName, outputName);
+  ReadRunHeaders(program, files);
+  const std::int64_t rowBytes = WriteOutputHeaders(program, files.output);
+  const std::size_t entries = ReadPatternColorTable(program, files.pattern);
+  SeekToRows(program, files);
+
+  StartHiddenRun(RunSettings(program.state), program.inputHeaders.info.biWidth, program.hiddenWork);
+  RowLoop(program, files, rowBytes).Run();
+  FinishRun(program, files, entries);
 }
 
 }  // namespace veldan

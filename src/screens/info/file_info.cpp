@@ -52,7 +52,7 @@ void ShowFileInfo(Program& program, std::string_view name) {
   // Above 8 bits N is shown as it comes out in 16 bits (0 from 16 bits on), but no
   // colour table is read or listed: it would not fit FilePalette.
   const int colors = ColorCount(info.biBitCount);
-  const int entries = ColorTableEntries(info.biBitCount);
+  const int entries = ColorTableEntries(info.biBitCount, DeepColorTable::kNone);
   ReadColorTable(file, entries, program.filePalette);
   file.Close();
 
