@@ -7,6 +7,7 @@
 #include "core/bmp/row_reader.h"
 #include "fuzz_input.h"
 #include "pc/program_exit.h"
+#include "support/byte_file_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldan;
@@ -27,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t rowBytes =
         RowBytes(static_cast<std::int16_t>(info.biWidth), info.biBitCount);
     for (int y = 0; y < rows && !file.Eof(); ++y) {
-      const std::int64_t before = file.Position();
+      const std::int64_t before = test::PositionOf(file);
       ReadBmpRow(file, info, *row, pair);
       // An uncompressed row takes exactly its stored length, however wide it is.
-      if (uncompressed && file.Position() - before != rowBytes) __builtin_trap();
+      if (uncompressed && test::PositionOf(file) - before != rowBytes) __builtin_trap();
     }
   } catch (const ProgramExit&) {
     // Runtime errors and refusals are the program's orderly ends.

@@ -5,6 +5,7 @@
 #include "core/bmp/row_reader.h"
 #include "fuzz_input.h"
 #include "pc/program_exit.h"
+#include "support/byte_file_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldan;
@@ -20,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ByteFile file = ByteFile::OpenRead(memory.Name());
     // Every row read takes at least one pair, so this ends with the data.
     while (!file.Eof()) {
-      const std::int64_t before = file.Position();
+      const std::int64_t before = test::PositionOf(file);
       ReadBmpRow(file, info, *row, pair);
-      if (file.Position() <= before) __builtin_trap();
+      if (test::PositionOf(file) <= before) __builtin_trap();
     }
   } catch (const ProgramExit&) {
     // A run cut short by the end of the file is a runtime error, not a fault.

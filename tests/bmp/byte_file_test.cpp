@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/program_exit.h"
+#include "support/byte_file_probe.h"
 #include "support/veldan_run.h"
 
 namespace veldan {
@@ -131,8 +132,8 @@ TEST(ByteFile, ReadsBlocksBytesAndSeeksAcrossTheBuffer) {
   std::vector<std::uint8_t> block(54);
   file.Read(block);
   EXPECT_EQ(block, std::vector<std::uint8_t>(content.begin(), content.begin() + 54));
-  EXPECT_EQ(file.ReadByte(), content[54]);
-  EXPECT_EQ(file.Position(), 55);
+  EXPECT_EQ(test::ReadOneByte(file), content[54]);
+  EXPECT_EQ(test::PositionOf(file), 55);
 
   file.Seek(65530);  // a block that straddles the end of the first read-ahead
   block.assign(20, 0);
@@ -140,7 +141,7 @@ TEST(ByteFile, ReadsBlocksBytesAndSeeksAcrossTheBuffer) {
   EXPECT_EQ(block, std::vector<std::uint8_t>(content.begin() + 65530, content.begin() + 65550));
 
   file.Seek(10);  // back, as a pattern does at its end
-  EXPECT_EQ(file.ReadByte(), content[10]);
+  EXPECT_EQ(test::ReadOneByte(file), content[10]);
 
   std::vector<std::uint8_t> big(150000);  // bigger than the buffer: read straight through
   file.Seek(1000);
@@ -150,10 +151,10 @@ TEST(ByteFile, ReadsBlocksBytesAndSeeksAcrossTheBuffer) {
 
   file.Seek(199999);
   EXPECT_FALSE(file.Eof());
-  EXPECT_EQ(file.ReadByte(), content[199999]);
+  EXPECT_EQ(test::ReadOneByte(file), content[199999]);
   EXPECT_TRUE(file.Eof());
   file.Close();
-  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(RuntimeErrorOf([&] { file.Size(); }), 103);  // no longer open
 }
 
 TEST(ByteFile, ShortReadsAreRuntimeError100) {
@@ -170,7 +171,7 @@ TEST(ByteFile, ShortReadsAreRuntimeError100) {
   EXPECT_EQ(RuntimeErrorOf([&] {
               ByteFile file = ByteFile::OpenRead(name);
               file.Seek(30);
-              file.ReadByte();
+              test::ReadOneByte(file);
             }),
             dos_error::kReadPastEnd);
   // A seek past the end is allowed; the read after it is not.
@@ -221,7 +222,7 @@ TEST(ByteFile, CreatedFileReadsBackWhatWasWritten) {
   EXPECT_TRUE(file.Eof());
   file.Seek(40);
   EXPECT_FALSE(file.Eof());
-  EXPECT_EQ(file.ReadByte(), bytes[40]);
+  EXPECT_EQ(test::ReadOneByte(file), bytes[40]);
 }
 
 TEST(ByteFile, CreateReplacesAnExistingFile) {
@@ -293,7 +294,7 @@ TEST(ByteFile, NulIsAnEmptyFileAndASinkInAnyCase) {
     std::vector<std::uint8_t> buffer(14);
     EXPECT_EQ(in.ReadSome(buffer), 0u) << name;
     EXPECT_EQ(RuntimeErrorOf([&] { in.Read(buffer); }), dos_error::kReadPastEnd) << name;
-    EXPECT_EQ(RuntimeErrorOf([&] { in.ReadByte(); }), dos_error::kReadPastEnd) << name;
+    EXPECT_EQ(RuntimeErrorOf([&] { test::ReadOneByte(in); }), dos_error::kReadPastEnd) << name;
     in.Close();
 
     ByteFile out = ByteFile::Create(name);
@@ -321,8 +322,7 @@ TEST(ByteFile, MisuseEndsWithItsOwnRuntimeError) {
             dos_error::kAccessDenied);
   EXPECT_EQ(ReadFile(name), "BMxx");
   ByteFile closed;
-  EXPECT_FALSE(closed.IsOpen());
-  EXPECT_EQ(RuntimeErrorOf([&] { closed.ReadByte(); }), 103);
+  EXPECT_EQ(RuntimeErrorOf([&] { test::ReadOneByte(closed); }), 103);
   EXPECT_EQ(RuntimeErrorOf([&] { closed.Write(bytes); }), 103);
   EXPECT_EQ(RuntimeErrorOf([&] { closed.Close(); }), -1);  // closing twice is harmless
 }

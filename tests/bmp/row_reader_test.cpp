@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/program_exit.h"
+#include "support/byte_file_probe.h"
 #include "support/veldan_run.h"
 
 namespace veldan {
@@ -125,7 +126,7 @@ TEST(ReadBmpRow, Rle8RowsDecodePairByPairWithTheirStopRules) {
     ReadBmpRow(in.file, Info(c.width, 8, 1), row, pair);
     EXPECT_EQ(Prefix(row, c.row.size()), c.row) << c.what;
     EXPECT_EQ(row[c.row.size()], kUntouched) << c.what;
-    EXPECT_EQ(in.file.Position(), c.position) << c.what;
+    EXPECT_EQ(test::PositionOf(in.file), c.position) << c.what;
     EXPECT_EQ(pair.count, c.pair.count) << c.what;
     EXPECT_EQ(pair.value, c.pair.value) << c.what;
   }
@@ -140,11 +141,11 @@ TEST(ReadBmpRow, Rle8RowsFollowEachOtherInAFile) {
   const BmpInfoHeader info = Info(3, 8, 1);
   ReadBmpRow(in.file, info, row, pair);
   EXPECT_EQ(Prefix(row, 4), (Bytes{1, 1, 9, kUntouched}));
-  EXPECT_EQ(in.file.Position(), 8);  // the pad byte and the end-of-row pair consumed
+  EXPECT_EQ(test::PositionOf(in.file), 8);  // the pad byte and the end-of-row pair consumed
   // The next row begins with the extra (0, 0): it stores nothing and the row goes on.
   ReadBmpRow(in.file, info, row, pair);
   EXPECT_EQ(Prefix(row, 4), (Bytes{2, 2, 2, kUntouched}));
-  EXPECT_EQ(in.file.Position(), 14);
+  EXPECT_EQ(test::PositionOf(in.file), 14);
   // A third row: the end-of-bitmap pair is an absolute run whose byte is missing.
   EXPECT_THROW(ReadBmpRow(in.file, info, row, pair), ProgramExit);
 }
@@ -162,7 +163,7 @@ TEST(ReadBmpRow, Rle8RunsBeyondRowBufferAreConsumedButNotStored) {
   ReadBmpRow(in.file, Info(30000, 8, 1), row, pair);
   EXPECT_EQ(row[2039], 1);
   for (std::size_t i = 2040; i < kRowBufferSize; ++i) EXPECT_EQ(row[i], 2) << i;
-  EXPECT_EQ(in.file.Position(), static_cast<std::int64_t>(file.size()) - 2);
+  EXPECT_EQ(test::PositionOf(in.file), static_cast<std::int64_t>(file.size()) - 2);
 }
 
 TEST(ReadBmpRow, Rle8AbsoluteRunStraddlingTheEndOfRowBuffer) {
@@ -178,7 +179,7 @@ TEST(ReadBmpRow, Rle8AbsoluteRunStraddlingTheEndOfRowBuffer) {
   EXPECT_EQ(row[2045], 10);
   EXPECT_EQ(row[2046], 11);
   EXPECT_EQ(row[2047], 12);
-  EXPECT_EQ(in.file.Position(), static_cast<std::int64_t>(file.size()) - 2);
+  EXPECT_EQ(test::PositionOf(in.file), static_cast<std::int64_t>(file.size()) - 2);
 }
 
 TEST(ReadBmpRow, Rle8AtTheEndOfTheFileLeavesTheRowAsItWas) {
@@ -188,7 +189,7 @@ TEST(ReadBmpRow, Rle8AtTheEndOfTheFileLeavesTheRowAsItWas) {
   RlePair pair{0, 9};
   ReadBmpRow(in.file, Info(4, 8, 1), row, pair);
   EXPECT_EQ(row, FreshRow());
-  EXPECT_EQ(in.file.Position(), 0);
+  EXPECT_EQ(test::PositionOf(in.file), 0);
   EXPECT_EQ(pair.count, 0);
   EXPECT_EQ(pair.value, 9);
 }
@@ -260,7 +261,7 @@ TEST(ReadBmpRow, UncompressedRowLengthsByBitCount) {
     ReadBmpRow(in.file, Info(c.width, c.bitCount, 0), row, pair);
     const std::string what =
         "width " + std::to_string(c.width) + ", " + std::to_string(c.bitCount) + " bits";
-    EXPECT_EQ(in.file.Position(), c.consumed) << what;
+    EXPECT_EQ(test::PositionOf(in.file), c.consumed) << what;
     EXPECT_EQ(Prefix(row, c.kept), Bytes(file.begin(), file.begin() + c.kept)) << what;
     if (c.kept < kRowBufferSize) {
       EXPECT_EQ(row[c.kept], kUntouched) << what;
@@ -300,7 +301,7 @@ TEST(ReadBmpRow, UnknownCompressionEndsWithAMessageNamingFileAndValue) {
       EXPECT_NE(exit.message.find("ROWS.BMP"), std::string::npos) << exit.message;
       EXPECT_NE(exit.message.find("compression " + c.shown), std::string::npos) << exit.message;
     }
-    EXPECT_EQ(in.file.Position(), 0);
+    EXPECT_EQ(test::PositionOf(in.file), 0);
     EXPECT_EQ(row, FreshRow());
   }
 }
@@ -312,7 +313,7 @@ TEST(ReadBmpRow, CompressionIsTakenAsA16BitNumber) {
   RlePair pair;
   ReadBmpRow(in.file, Info(4, 8, 65536), row, pair);
   EXPECT_EQ(Prefix(row, 4), (Bytes{1, 2, 3, 4}));
-  EXPECT_EQ(in.file.Position(), 4);
+  EXPECT_EQ(test::PositionOf(in.file), 4);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/bmp/row_reader.h"
 #include "core/file/byte_file.h"
 #include "core/random.h"
+#include "support/byte_file_probe.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -118,7 +119,7 @@ std::vector<Bytes> RoundTrip(const std::vector<Bytes>& rows, std::int32_t width)
     }
   }
   // Only the end-of-bitmap pair is left.
-  EXPECT_EQ(file.Position(), static_cast<std::int64_t>(data.size()) - 2);
+  EXPECT_EQ(test::PositionOf(file), static_cast<std::int64_t>(data.size()) - 2);
   return decoded;
 }
 

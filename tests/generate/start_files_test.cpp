@@ -18,6 +18,7 @@
 #include "screens/generate/depth_map_shapes.h"
 #include "screens/menu/startup.h"
 #include "screens/palette/color_map.h"
+#include "support/byte_file_probe.h"
 
 namespace veldan::test {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(StartFileTest, TorusDecodesThroughTheRowReaderToTheDoughnutOfA640x480Scre
         << "screen row " << y;
     ASSERT_EQ(program.rowBuffer[640], 0xEE) << "screen row " << y;
   }
-  EXPECT_EQ(file.Position(), static_cast<std::int64_t>(torus.size()) - 2);
+  EXPECT_EQ(test::PositionOf(file), static_cast<std::int64_t>(torus.size()) - 2);
   // Shown with its own table, the torus is a grey ramp over its depths.
   EXPECT_EQ(TableEntry(torus, 0), (PaletteEntry{0, 0, 0, 0}));
   EXPECT_EQ(TableEntry(torus, 23), (PaletteEntry{255, 255, 255, 0}));

@@ -286,15 +286,6 @@ std::size_t ByteFile::ReadSome(std::span<std::uint8_t> bytes) {
   return impl_->ReadSome(bytes);
 }
 
-std::uint8_t ByteFile::ReadByte() {
-  if (impl_ && impl_->InBuffer()) {
-    return impl_->buffer[static_cast<std::size_t>(impl_->pos++ - impl_->start)];
-  }
-  std::uint8_t byte = 0;
-  Read(std::span<std::uint8_t>(&byte, 1));
-  return byte;
-}
-
 void ByteFile::Write(std::span<const std::uint8_t> bytes) {
   if (!impl_) Fail(kFileNotOpen);
   if (impl_->nullDevice) {
@@ -351,11 +342,6 @@ void ByteFile::Advance(std::size_t count) {
   impl_->pos += static_cast<std::int64_t>(count);
 }
 
-std::int64_t ByteFile::Position() const {
-  if (!impl_) Fail(kFileNotOpen);
-  return impl_->pos;
-}
-
 std::int64_t ByteFile::Size() {
   if (!impl_) Fail(kFileNotOpen);
   if (impl_->nullDevice) return 0;
@@ -371,10 +357,6 @@ void ByteFile::Close() {
   impl->fd = -1;
   const bool closed = ::close(fd) == 0;
   if (!flushed || !closed) Fail(dos_error::kWriteFault);
-}
-
-bool ByteFile::IsOpen() const {
-  return impl_ != nullptr;
 }
 
 const std::string& ByteFile::Name() const {

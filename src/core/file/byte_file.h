@@ -37,8 +37,6 @@ class ByteFile {
   void Read(std::span<std::uint8_t> bytes);
   // Reads up to bytes.size() bytes, returns how many (for text readers).
   std::size_t ReadSome(std::span<std::uint8_t> bytes);
-  // Reads one byte, or error 100.
-  std::uint8_t ReadByte();
   void Write(std::span<const std::uint8_t> bytes);  // error 101 on failure
   void Seek(std::int64_t offset);                   // absolute; a negative offset is error 131
   bool Eof();                                       // at or past the end
@@ -47,10 +45,8 @@ class ByteFile {
   // at the end of the file. Advance(n), n at most that many, moves past them.
   std::span<const std::uint8_t> Peek();
   void Advance(std::size_t count);
-  std::int64_t Position() const;
   std::int64_t Size();
   void Close();  // flushes; error 101 when that fails
-  bool IsOpen() const;
   // The name the file was opened or created with ("" when not open), for messages.
   const std::string& Name() const;
 
