@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,9 @@ TEST(ReadBmpRow, Rle8RowsDecodePairByPairWithTheirStopRules) {
     RowFile in(c.file);
     RowBuffer row = FreshRow();
     RlePair pair{77, 77};
-    ReadBmpRow(in.file, Info(c.width, 8, 1), row, pair);
+    const std::span<std::uint8_t> filled = ReadBmpRow(in.file, Info(c.width, 8, 1), row, pair);
+    EXPECT_EQ(filled.data(), row.data()) << c.what;
+    EXPECT_EQ(filled.size(), c.row.size()) << c.what;
     EXPECT_EQ(Prefix(row, c.row.size()), c.row) << c.what;
     EXPECT_EQ(row[c.row.size()], kUntouched) << c.what;
     EXPECT_EQ(test::PositionOf(in.file), c.position) << c.what;
@@ -160,7 +163,8 @@ TEST(ReadBmpRow, Rle8RunsBeyondRowBufferAreConsumedButNotStored) {
   RowFile in(file);
   RowBuffer row = FreshRow();
   RlePair pair;
-  ReadBmpRow(in.file, Info(30000, 8, 1), row, pair);
+  // What the row gave beyond the buffer is not part of what was filled.
+  EXPECT_EQ(ReadBmpRow(in.file, Info(30000, 8, 1), row, pair).size(), kRowBufferSize);
   EXPECT_EQ(row[2039], 1);
   for (std::size_t i = 2040; i < kRowBufferSize; ++i) EXPECT_EQ(row[i], 2) << i;
   EXPECT_EQ(test::PositionOf(in.file), static_cast<std::int64_t>(file.size()) - 2);
@@ -187,7 +191,7 @@ TEST(ReadBmpRow, Rle8AtTheEndOfTheFileLeavesTheRowAsItWas) {
   RowBuffer row = FreshRow();
   // A pair left over from another file: an absolute run would read past the end.
   RlePair pair{0, 9};
-  ReadBmpRow(in.file, Info(4, 8, 1), row, pair);
+  EXPECT_TRUE(ReadBmpRow(in.file, Info(4, 8, 1), row, pair).empty());
   EXPECT_EQ(row, FreshRow());
   EXPECT_EQ(test::PositionOf(in.file), 0);
   EXPECT_EQ(pair.count, 0);
@@ -258,9 +262,12 @@ TEST(ReadBmpRow, UncompressedRowLengthsByBitCount) {
     RowFile in(file);
     RowBuffer row = FreshRow();
     RlePair pair{3, 4};
-    ReadBmpRow(in.file, Info(c.width, c.bitCount, 0), row, pair);
+    const std::span<std::uint8_t> filled =
+        ReadBmpRow(in.file, Info(c.width, c.bitCount, 0), row, pair);
     const std::string what =
         "width " + std::to_string(c.width) + ", " + std::to_string(c.bitCount) + " bits";
+    EXPECT_EQ(filled.data(), row.data()) << what;
+    EXPECT_EQ(filled.size(), c.kept) << what;
     EXPECT_EQ(test::PositionOf(in.file), c.consumed) << what;
     EXPECT_EQ(Prefix(row, c.kept), Bytes(file.begin(), file.begin() + c.kept)) << what;
     if (c.kept < kRowBufferSize) {
