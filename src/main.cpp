@@ -99,7 +99,8 @@ std::unique_ptr<Presenter> MakePresenter(VirtualPc& pc, const std::string& displ
   if (display == "window") return LoadPresenterModule("window", pc);
 #endif
   if (display != "headless") {
-    throw ProgramExit{2, "VELDAN_DISPLAY must be window, terminal or headless, not " + display};
+    throw ProgramExit{exit_code::kUsage,
+                      "VELDAN_DISPLAY must be window, terminal or headless, not " + display};
   }
   HeadlessOptions options;
   options.script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -164,18 +165,18 @@ int main(int argc, char** argv) {
   // The program itself takes no arguments; only these two questions about it are answered.
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::cout << veldan::kUsage;
-    return 0;
+    return veldan::exit_code::kSuccess;
   }
   if (argc == 2 &&
       (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
     std::cout << "veldan " VELDAN_VERSION "\n";
-    return 0;
+    return veldan::exit_code::kSuccess;
   }
   if (argc > 1) {
     // Name the argument that cannot stand: the first, or the one after a lone option.
     std::cerr << "veldan: unexpected argument '" << argv[argc == 2 ? 1 : 2] << "'\n"
               << veldan::kUsage;
-    return 2;
+    return veldan::exit_code::kUsage;
   }
   return veldan::Run();
 }

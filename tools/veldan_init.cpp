@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/shapes/start_files.h"
+#include "pc/exit_codes.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int Init(const std::filesystem::path& dir, bool force) {
   std::filesystem::create_directories(dir, error);
   if (error) {
     std::cerr << "veldan-init: cannot make " << dir << ": " << error.message() << '\n';
-    return 1;
+    return veldan::exit_code::kCannotRun;
   }
   for (const veldan::StartFile& file : veldan::MakeStartFiles()) {
     std::filesystem::path path = dir / file.name;
@@ -33,11 +34,11 @@ int Init(const std::filesystem::path& dir, bool force) {
     out.close();
     if (!out) {
       std::cerr << "veldan-init: cannot write " << path << '\n';
-      return 1;
+      return veldan::exit_code::kCannotRun;
     }
     std::cout << "wrote   " << path.string() << '\n';
   }
-  return 0;
+  return veldan::exit_code::kSuccess;
 }
 
 }  // namespace
@@ -49,11 +50,11 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
-      return 0;
+      return veldan::exit_code::kSuccess;
     }
     if (arg == "--version" || arg == "-V") {
       std::cout << "veldan-init " VELDAN_VERSION "\n";
-      return 0;
+      return veldan::exit_code::kSuccess;
     }
     if (arg == "--force" || arg == "-f") {
       force = true;
@@ -61,12 +62,12 @@ int main(int argc, char** argv) {
       dir = arg;
     } else {
       std::cerr << kUsage;
-      return 2;
+      return veldan::exit_code::kUsage;
     }
   }
   if (dir.empty()) {
     std::cerr << kUsage;
-    return 2;
+    return veldan::exit_code::kUsage;
   }
   return Init(dir, force);
 }

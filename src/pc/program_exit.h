@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "pc/exit_codes.h"
+
 namespace veldan {
 
 // Thrown wherever the program must stop at once (a failed file operation,
@@ -17,14 +19,5 @@ struct ProgramExit {
 inline ProgramExit RuntimeError(int code) {
   return ProgramExit{code, "Runtime error " + std::to_string(code)};
 }
-
-// DOS error numbers the file layer reports.
-namespace dos_error {
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kAccessDenied = 5;
-inline constexpr int kReadPastEnd = 100;
-inline constexpr int kWriteFault = 101;
-}  // namespace dos_error
 
 }  // namespace veldan

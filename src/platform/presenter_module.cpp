@@ -72,12 +72,14 @@ std::unique_ptr<Presenter> LoadPresenterModule(std::string_view name, VirtualPc&
     why = dlerror();
   }
   if (module == nullptr) {
-    throw ProgramExit{1, "cannot load the " + std::string(name) + " presenter: " + why};
+    throw ProgramExit{exit_code::kCannotRun,
+                      "cannot load the " + std::string(name) + " presenter: " + why};
   }
   auto* make = reinterpret_cast<MakePresenterFunction*>(dlsym(module, kMakePresenterSymbol));
   if (make == nullptr) {
     throw ProgramExit{
-        1, "the " + std::string(name) + " presenter module has no " + kMakePresenterSymbol};
+        exit_code::kCannotRun,
+        "the " + std::string(name) + " presenter module has no " + kMakePresenterSymbol};
   }
   auto presenter = std::make_unique<ModulePresenter>();
   std::unique_ptr<Presenter> inner;

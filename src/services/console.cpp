@@ -19,7 +19,7 @@ void Console::CheckBreak() {
 
 void Console::Break() {
   pc_.text.Write("^C\r\n");
-  throw ProgramExit{255, ""};
+  throw ProgramExit{exit_code::kBreak, ""};
 }
 
 void Console::ClearScreen() {

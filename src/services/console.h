@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pc/presenter.h"
+#include "pc/up_case.h"
 #include "pc/virtual_pc.h"
 
 namespace veldan {
@@ -63,10 +64,5 @@ class Console {
   Presenter& presenter_;
   std::optional<std::uint8_t> pendingScan_;
 };
-
-// Upper case of the PC: a..z become A..Z, every other code unchanged.
-constexpr std::uint8_t UpCase(std::uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
 
 }  // namespace veldan

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "core/file/find_files.h"
 #include "services/app_state.h"
-#include "services/dos_services.h"
 
 namespace veldan {
 

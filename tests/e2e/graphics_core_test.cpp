@@ -2,7 +2,10 @@
 // and the mode the menu chose entered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/veldan_run.h"
 
@@ -46,6 +49,22 @@ TEST(GraphicsCoreE2eTest, DriverFileReplacedByAForeignOneIsRefusedAtTheStartOfGr
   EXPECT_EQ(run.exitLine, 1) << run.stdoutText;
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.stderrText.find("SVGA256.BGI"), std::string::npos) << run.stderrText;
+}
+
+// Found by the start-up look-up but not readable as a file when graphics start:
+// the file layer's runtime error, not a "foreign driver".
+TEST(GraphicsCoreE2eTest, DriverFileThatCannotBeReadEndsWithTheFileLayersError) {
+  TempDir dir;
+  InitFolder(dir.path());
+  std::filesystem::remove(dir / "SVGA256.BGI");
+  std::filesystem::create_directory(dir / "SVGA256.BGI");
+  const RunResult run = RunVeldan(dir.path(), " DC0 Q");
+  EXPECT_EQ(FindGraphics(run), nullptr);
+  EXPECT_EQ(run.exitLine, 5) << run.stdoutText;
+  EXPECT_EQ(run.exitStatus, 5);
+  const std::vector<std::string>& rows = run.LastText().lines;
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Runtime error 5"), 1) << run.stdoutText;
+  EXPECT_NE(run.stderrText.find("Runtime error 5"), std::string::npos) << run.stderrText;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Starting and closing graphics: the driver file, detection, modes and the
 // drawing state every start resets.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/graphics/driver_file.h"
 #include "core/palette/start_palette.h"
@@ -163,39 +166,85 @@ TEST_F(GraphicsStartTest, DetectGraphReportsVgaUnlessAnotherAdapterIsSet) {
   EXPECT_EQ(adapter, kAdapterMcga);
 }
 
-TEST_F(GraphicsStartTest, DriverFileMissingOrForeignEndsTheProgram) {
+TEST_F(GraphicsStartTest, DriverFileMissingForeignOrUnreadableEndsTheProgram) {
+  const std::string ours = DriverFileContents();
+  const std::string foreign = "a driver of some other program\r\n";
   struct Case {
-    const char* name;
-    std::string contents;
-    bool accepted;
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name, contents
+    bool folderNamedDriver;  // a folder where the driver file should be
+    int code;                // 0 when graphics start
   };
   const Case cases[] = {
-      {nullptr, "", false},                                          // no file at all
-      {"SVGA256.BGI", "a driver of some other program\r\n", false},  // someone else's driver
-      {"SVGA256.BGI", "", false},                                    // empty
-      {"SVGA256.BGI", DriverFileContents().substr(0, 10), false},    // cut short
-      {"svga256.bgi", DriverFileContents(), true},                   // DOS names ignore case
+      {"no file at all", {}, false, 1},
+      {"someone else's driver", {{"SVGA256.BGI", foreign}}, false, 1},
+      {"empty", {{"SVGA256.BGI", ""}}, false, 1},
+      {"cut short", {{"SVGA256.BGI", ours.substr(0, 10)}}, false, 1},
+      {"only the signature line", {{"SVGA256.BGI", std::string(kDriverSignature)}}, false, 0},
+      {"DOS names ignore case", {{"svga256.bgi", ours}}, false, 0},
+      // The look-up's directory order puts the upper-case spelling first.
+      {"two spellings", {{"SVGA256.BGI", ours}, {"svga256.bgi", foreign}}, false, 0},
+      {"a name not 8.3 is not seen", {{"SVGA256.BGI.OLD", ours}}, false, 1},
+      // Found, but the file layer cannot read it: its own error, not "foreign".
+      {"a folder of that name", {}, true, dos_error::kAccessDenied},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TempDir other;
-    if (c.name != nullptr) WriteFile(other / c.name, c.contents);
+    for (const auto& [name, contents] : c.files) WriteFile(other / name, contents);
+    if (c.folderNamedDriver) std::filesystem::create_directory(other / "SVGA256.BGI");
     std::int16_t driver = 0;
     std::int16_t mode = 0;
     device.InstallUserDriver("SVGA256", [] { return 1; });
-    if (c.accepted) {
+    if (c.code == 0) {
       device.InitGraph(driver, mode, other.path().string());
       EXPECT_EQ(device.GetMaxX(), 639);
+      device.CloseGraph();
       continue;
     }
     try {
       device.InitGraph(driver, mode, other.path().string());
-      ADD_FAILURE() << "started with " << (c.name ? c.name : "no file");
+      ADD_FAILURE() << "graphics started";
     } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, 1);
-      EXPECT_NE(exit.message.find("SVGA256.BGI"), std::string::npos) << exit.message;
+      EXPECT_EQ(exit.code, c.code);
+      const std::string expected =
+          c.code == 1 ? "SVGA256.BGI" : "Runtime error " + std::to_string(c.code);
+      EXPECT_NE(exit.message.find(expected), std::string::npos) << exit.message;
     }
     EXPECT_FALSE(pc.graphicsMode);
   }
+}
+
+// Without the right to read it. Root reads every file, so a root run looks as an
+// ordinary user for the time of the check.
+TEST_F(GraphicsStartTest, DriverFileWithoutReadPermissionGivesAccessDenied) {
+  TempDir other;
+  WriteFile(other / "SVGA256.BGI", DriverFileContents());
+  namespace fs = std::filesystem;
+  fs::permissions(other.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+  fs::permissions(other / "SVGA256.BGI", fs::perms::none);
+  const uid_t user = ::geteuid();
+  constexpr uid_t kNobody = 65534;
+  if (user == 0) {
+    ASSERT_EQ(::seteuid(kNobody), 0);
+  }
+  std::int16_t driver = 0;
+  std::int16_t mode = 0;
+  int code = 0;
+  std::string message;
+  try {
+    device.InitGraph(driver, mode, other.path().string());
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+    message = exit.message;
+  }
+  if (user == 0) {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
+  EXPECT_EQ(code, dos_error::kAccessDenied);
+  EXPECT_EQ(message, "Runtime error 5");
 }
 
 TEST_F(GraphicsStartTest, EmptyPathLooksInTheCurrentDirectory) {

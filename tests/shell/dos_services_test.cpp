@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file/find_files.h"
 #include "support/veldan_run.h"
 
 namespace veldan {

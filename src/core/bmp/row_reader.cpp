@@ -9,7 +9,7 @@ namespace veldan {
 namespace {
 
 // Exit code of a file whose rows this reader cannot decode.
-constexpr int kUnknownCompressionExit = 1;
+constexpr int kUnknownCompressionExit = exit_code::kCannotRun;
 
 constexpr auto kRowCapacity = static_cast<std::int64_t>(kRowBufferSize);
 

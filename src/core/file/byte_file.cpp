@@ -17,10 +17,6 @@ namespace {
 // a few dozen system calls.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kFileNotOpen = 103;
-constexpr int kSeekFailed = 131;
-
 [[noreturn]] void Fail(int code) {
   throw RuntimeError(code);
 }
@@ -44,7 +40,7 @@ int OpenErrorNumber(int error, const std::string& name) {
       return dos_error::kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return kTooManyOpenFiles;
+      return dos_error::kTooManyOpenFiles;
     case ENOSPC:
     case EDQUOT:
       return dos_error::kWriteFault;
@@ -280,14 +276,14 @@ void ByteFile::Read(std::span<std::uint8_t> bytes) {
 }
 
 std::size_t ByteFile::ReadSome(std::span<std::uint8_t> bytes) {
-  if (!impl_) Fail(kFileNotOpen);
+  if (!impl_) Fail(dos_error::kFileNotOpen);
   if (bytes.empty()) return 0;
   if (impl_->nullDevice) return 0;
   return impl_->ReadSome(bytes);
 }
 
 void ByteFile::Write(std::span<const std::uint8_t> bytes) {
-  if (!impl_) Fail(kFileNotOpen);
+  if (!impl_) Fail(dos_error::kFileNotOpen);
   if (impl_->nullDevice) {
     if (!impl_->writable) Fail(dos_error::kAccessDenied);
     impl_->pos += static_cast<std::int64_t>(bytes.size());
@@ -298,22 +294,22 @@ void ByteFile::Write(std::span<const std::uint8_t> bytes) {
 }
 
 void ByteFile::Seek(std::int64_t offset) {
-  if (!impl_) Fail(kFileNotOpen);
-  if (offset < 0) Fail(kSeekFailed);
+  if (!impl_) Fail(dos_error::kFileNotOpen);
+  if (offset < 0) Fail(dos_error::kSeekFailed);
   if (impl_->nullDevice) {
     impl_->pos = offset;
     return;
   }
   if (impl_->mode == Impl::Mode::kWrite) impl_->Flush();
   // A device that cannot seek can only stay where it is.
-  if (!impl_->seekable && offset != impl_->pos) Fail(kSeekFailed);
+  if (!impl_->seekable && offset != impl_->pos) Fail(dos_error::kSeekFailed);
   impl_->pos = offset;
   // Bytes read ahead stay valid: a seek back into them (a pattern starting over)
   // costs no read.
 }
 
 bool ByteFile::Eof() {
-  if (!impl_) Fail(kFileNotOpen);
+  if (!impl_) Fail(dos_error::kFileNotOpen);
   if (impl_->nullDevice) return true;
   if (impl_->InBuffer()) return false;
   if (impl_->readable) return !impl_->Refill();
@@ -321,7 +317,7 @@ bool ByteFile::Eof() {
 }
 
 std::span<const std::uint8_t> ByteFile::Peek() {
-  if (!impl_) Fail(kFileNotOpen);
+  if (!impl_) Fail(dos_error::kFileNotOpen);
   if (impl_->nullDevice) return {};
   if (!impl_->InBuffer()) {
     if (!impl_->readable) Fail(dos_error::kAccessDenied);
@@ -332,7 +328,7 @@ std::span<const std::uint8_t> ByteFile::Peek() {
 }
 
 void ByteFile::Advance(std::size_t count) {
-  if (!impl_) Fail(kFileNotOpen);
+  if (!impl_) Fail(dos_error::kFileNotOpen);
   if (count == 0) return;
   // Only over bytes Peek has shown, which lie in the read-ahead buffer.
   if (!impl_->InBuffer() ||
@@ -343,7 +339,7 @@ void ByteFile::Advance(std::size_t count) {
 }
 
 std::int64_t ByteFile::Size() {
-  if (!impl_) Fail(kFileNotOpen);
+  if (!impl_) Fail(dos_error::kFileNotOpen);
   if (impl_->nullDevice) return 0;
   return impl_->Size();
 }

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <vector>
 
 #include "core/graphics/driver_file.h"
@@ -20,47 +17,12 @@ constexpr VideoModeSize kModeSizes[] = {
 constexpr int kModeCount = 7;
 // Driver numbers below this belong to the built-in adapters of the old kernel.
 constexpr int kFirstUserDriver = 10;
-// The signature is at the start; more than this is never needed to check it.
-constexpr std::size_t kDriverBytesChecked = 4096;
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) ==
                   std::toupper(static_cast<unsigned char>(y));
          });
-}
-
-// DOS names ignore letter case, so "svga256.bgi" is the driver file too.
-std::optional<std::filesystem::path> FindDriverFile(const std::filesystem::path& dir) {
-  std::error_code error;
-  const std::filesystem::path exact = dir / kDriverFileName;
-  if (std::filesystem::is_regular_file(exact, error)) return exact;
-  for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
-       it.increment(error)) {
-    if (SameNameIgnoringCase(it->path().filename().string(), kDriverFileName) &&
-        it->is_regular_file(error)) {
-      return it->path();
-    }
-  }
-  return std::nullopt;
-}
-
-// Loads the driver file as every start of graphics does, refusing one that is
-// missing or not ours.
-void CheckDriverFile(std::string_view path) {
-  const std::filesystem::path dir = path.empty() ? std::filesystem::path(".") : path;
-  const std::optional<std::filesystem::path> file = FindDriverFile(dir);
-  if (!file) {
-    throw ProgramExit{1, std::string(kDriverFileName) + " is missing: graphics cannot start"};
-  }
-  std::ifstream in(*file, std::ios::binary);
-  std::vector<std::uint8_t> bytes(kDriverBytesChecked);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  if (!IsDriverFile(bytes)) {
-    throw ProgramExit{1, std::string(kDriverFileName) +
-                             " is not this program's driver file: graphics cannot start"};
-  }
 }
 
 }  // namespace

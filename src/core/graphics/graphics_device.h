@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/graphics/driver_file.h"
 #include "pc/presenter.h"
 #include "pc/virtual_pc.h"
 
@@ -22,7 +23,6 @@ VideoModeSize ModeSize(int mode);
 
 inline constexpr int kAdapterMcga = 2;
 inline constexpr int kAdapterVga = 9;
-inline constexpr char kDriverFileName[] = "SVGA256.BGI";
 
 enum class HorizontalJustify { kLeft = 0, kCenter = 1, kRight = 2 };
 enum class VerticalJustify { kBottom = 0, kCenter = 1, kTop = 2 };

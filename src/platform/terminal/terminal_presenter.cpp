@@ -420,13 +420,14 @@ class TerminalPresenter final : public Presenter {
 
 std::unique_ptr<Presenter> MakeTerminalPresenter(VirtualPc& pc) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    throw ProgramExit{1, "the terminal display needs a terminal on standard input and output"};
+    throw ProgramExit{exit_code::kCannotRun,
+                      "the terminal display needs a terminal on standard input and output"};
   }
   auto presenter = std::make_unique<TerminalPresenter>(pc);
   if (!presenter->Failure().empty()) {
     std::string why = presenter->Failure();
     presenter.reset();  // gives the terminal back before the message is shown
-    throw ProgramExit{1, why};
+    throw ProgramExit{exit_code::kCannotRun, why};
   }
   return presenter;
 }

@@ -33,7 +33,8 @@ class SdlVideo {
     SDL_SetHint(SDL_HINT_APP_NAME, "VELDAN");
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      throw ProgramExit{1, std::string("cannot open a window: ") + SDL_GetError()};
+      throw ProgramExit{exit_code::kCannotRun,
+                        std::string("cannot open a window: ") + SDL_GetError()};
     }
     // Left to itself, SDL falls back to drivers that show nothing on a desktop (the
     // console's frame buffer, off-screen): then there is no window to be had.
@@ -41,7 +42,7 @@ class SdlVideo {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((asked == nullptr || *asked == '\0') && driver != "x11" && driver != "wayland") {
       SDL_Quit();
-      throw ProgramExit{1,
+      throw ProgramExit{exit_code::kCannotRun,
                         "cannot open a window: no desktop display (SDL chose \"" + driver + "\")"};
     }
   }

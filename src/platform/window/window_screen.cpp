@@ -12,7 +12,8 @@ namespace veldan {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
-  throw ProgramExit{1, "cannot open a window (" + what + "): " + SDL_GetError()};
+  throw ProgramExit{exit_code::kCannotRun,
+                    "cannot open a window (" + what + "): " + SDL_GetError()};
 }
 
 // Locks the whole texture for writing and hands out its pixels as a span.

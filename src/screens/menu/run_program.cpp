@@ -1,5 +1,6 @@
 #include "screens/menu/run_program.h"
 
+#include "pc/exit_codes.h"
 #include "screens/menu/main_menu.h"
 #include "screens/menu/startup.h"
 #include "services/whole_key.h"
@@ -8,7 +9,7 @@ namespace veldan {
 
 namespace {
 // A program that cannot run must not report success.
-constexpr int kMissingDriverExit = 1;
+constexpr int kMissingDriverExit = exit_code::kCannotRun;
 }  // namespace
 
 int RunProgram(Program& program) {
@@ -19,7 +20,7 @@ int RunProgram(Program& program) {
   while (!program.state.quitRequested) MainMenu(program);
   ShowTitleScreen(program);
   program.console.WriteLine("Back in the System...");
-  return 0;
+  return exit_code::kSuccess;
 }
 
 }  // namespace veldan

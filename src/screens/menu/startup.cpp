@@ -8,7 +8,6 @@
 #include "core/bmp/bmp_reading.h"
 #include "core/file/byte_file.h"
 #include "core/graphics/graphics_device.h"
-#include "services/dos_services.h"
 #include "services/resolve_file_name.h"
 #include "services/text_colors.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/file/find_files.h"
 #include "screens/menu/startup.h"
-#include "services/dos_services.h"
 #include "services/resolve_file_name.h"
 
 namespace veldan {
