@@ -215,8 +215,29 @@ TEST_F(GraphicsStartTest, DriverFileMissingForeignOrUnreadableEndsTheProgram) {
   }
 }
 
-// Without the right to read it. Root reads every file, so a root run looks as an
-// ordinary user for the time of the check.
+// Root reads every file, so a root run looks as an ordinary user while one lives;
+// the user is given back even when a check fails on the way.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() : root_(::geteuid() == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (root_) {
+      EXPECT_EQ(::seteuid(kNobody), 0);
+    }
+  }
+  ~AsOrdinaryUser() {
+    if (root_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+ private:
+  bool root_;
+};
+
+// Without the right to read it.
 TEST_F(GraphicsStartTest, DriverFileWithoutReadPermissionGivesAccessDenied) {
   TempDir other;
   WriteFile(other / "SVGA256.BGI", DriverFileContents());
@@ -225,23 +246,18 @@ TEST_F(GraphicsStartTest, DriverFileWithoutReadPermissionGivesAccessDenied) {
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
   fs::permissions(other / "SVGA256.BGI", fs::perms::none);
-  const uid_t user = ::geteuid();
-  constexpr uid_t kNobody = 65534;
-  if (user == 0) {
-    ASSERT_EQ(::seteuid(kNobody), 0);
-  }
   std::int16_t driver = 0;
   std::int16_t mode = 0;
   int code = 0;
   std::string message;
-  try {
-    device.InitGraph(driver, mode, other.path().string());
-  } catch (const ProgramExit& exit) {
-    code = exit.code;
-    message = exit.message;
-  }
-  if (user == 0) {
-    ASSERT_EQ(::seteuid(0), 0);
+  {
+    AsOrdinaryUser user;
+    try {
+      device.InitGraph(driver, mode, other.path().string());
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+      message = exit.message;
+    }
   }
   EXPECT_EQ(code, dos_error::kAccessDenied);
   EXPECT_EQ(message, "Runtime error 5");
