@@ -136,7 +136,7 @@ int Run() {
   Program program(console, graphics, dos);
   if (auto seed = EnvNumber("VELDAN_SEED")) program.fixedSeed = static_cast<std::uint32_t>(*seed);
 
-  int code = 0;
+  int code = exit_code::kSuccess;
   std::string message;
   try {
     code = RunProgram(program);

@@ -12,7 +12,9 @@ class NullPresenter : public Presenter {
   void Tone(int) override {}
   void Silence() override {}
   void Wait(int) override {}
+  void ModeChanged() override {}
   void Finish(int) override {}
+  bool KeepsLastScreen() const override { return false; }
 };
 
 }  // namespace veldan

@@ -24,13 +24,15 @@ class Presenter {
   // Pauses for `ms` milliseconds (headless: takes no time).
   virtual void Wait(int ms) = 0;
   // Called when graphics mode starts or ends (the PC's graphicsMode has changed).
-  virtual void ModeChanged() {}
+  virtual void ModeChanged() = 0;
   // Called once when the program ends, with its exit code: the last frame is
   // shown and the terminal is given back in a sane state.
   virtual void Finish(int exitCode) = 0;
   // True when the last text screen stays in view after Finish (the terminal leaves
   // it on the shell's screen), so a closing message needs no second copy there.
-  virtual bool KeepsLastScreen() const { return false; }
+  // Every method is pure: a presenter, and above all a wrapper that passes calls
+  // on, cannot leave one out unnoticed.
+  virtual bool KeepsLastScreen() const = 0;
 };
 
 }  // namespace veldan

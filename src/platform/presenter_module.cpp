@@ -42,6 +42,7 @@ class ModulePresenter final : public Presenter {
     inner_->Finish(exitCode);
     Check();
   }
+  bool KeepsLastScreen() const override { return inner_->KeepsLastScreen(); }
 
  private:
   template <typename R>

@@ -62,6 +62,7 @@ class GuardedPresenter final : public Presenter {
   void Finish(int exitCode) override {
     Guard([&] { return inner_->Finish(exitCode), true; }, false);
   }
+  bool KeepsLastScreen() const override { return inner_->KeepsLastScreen(); }
 
  private:
   // `unused` is returned with a raised exit; the program throws before it looks.

@@ -2,7 +2,7 @@
 // 80x25 tmux session: a runtime error, the refusal of an unknown compression, and
 // SIGTERM and SIGHUP (taken as Ctrl-Break). After each the shell's terminal must be
 // back as it was: echo, line editing and signals on, the program's screen gone, and
-// the reason for an end with a message readable below it.
+// the reason for an end with a message readable below it, once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +51,15 @@ std::string Command(std::vector<std::string> args, int* status = nullptr) {
   waitpid(pid, &result, 0);
   if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
   return out;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
 }
 
 class TerminalExitTest : public ::testing::Test {
@@ -114,6 +123,11 @@ class TerminalExitTest : public ::testing::Test {
     if (!why.empty()) {
       EXPECT_NE(screen.find(why), std::string::npos) << screen;
       EXPECT_LT(screen.find(why), screen.find("EXIT=")) << screen;
+      // The last screen stays on the terminal with the message on it, so no second
+      // copy goes to stderr there (which is the same terminal). The whole history
+      // is searched: a copy may have scrolled out of view.
+      const std::string history = Tmux({"capture-pane", "-p", "-S", "-", "-t", "main"});
+      EXPECT_EQ(Occurrences(history, why), 1u) << history;
     }
     const std::size_t at = screen.find("MODES:");
     ASSERT_NE(at, std::string::npos) << screen;

@@ -42,11 +42,14 @@ class HeadlessPresenter final : public Presenter {
   void Tone(int hz) override { Emit("--- tone " + std::to_string(hz) + "\n"); }
   void Silence() override {}
   void Wait(int) override {}
+  void ModeChanged() override {}
 
   void Finish(int exitCode) override {
     WriteFrameIfChanged();
     Emit("--- exit " + std::to_string(exitCode) + "\n");
   }
+  // The transcript is not a screen: a closing message goes to stderr as well.
+  bool KeepsLastScreen() const override { return false; }
 
  private:
   bool Changed() const {

@@ -119,6 +119,8 @@ class WindowPresenter final : public Presenter {
     Refresh(true);
     SDL_StopTextInput();
   }
+  // The window closes with the program.
+  bool KeepsLastScreen() const override { return false; }
 
  private:
   void Pump() {
