@@ -3,14 +3,13 @@
 #include <cstdio>
 
 #include "pc/break_signal.h"
+#include "pc/key_codes.h"
 #include "pc/program_exit.h"
 
 namespace veldan {
 namespace {
 // The DOS line buffer holds 127 characters; longer lines are not accepted.
 constexpr std::size_t kLineCapacity = 127;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kBackspace = 8;
 }  // namespace
 
 void Console::CheckBreak() {
@@ -95,12 +94,12 @@ std::string Console::ReadLine(std::size_t maxLength) {
   std::string line;
   for (;;) {
     std::uint8_t c = NextCode();
-    if (c == kEnter) break;
+    if (c == key::kEnter) break;
     if (c == 0) {  // an extended key does nothing here; drop its scan code too
       pendingScan_.reset();
       continue;
     }
-    if (c == kBackspace) {
+    if (c == key::kBackspace) {
       if (!line.empty()) {
         line.pop_back();
         Write("\b \b");

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cstddef>
 
+#include "pc/key_codes.h"
 namespace veldan {
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
 // A name longer than this is no name: the '{' is typed as it stands.
 constexpr std::size_t kLongestName = 16;
 
@@ -17,11 +17,11 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 29> kNamedKeys{{
-    {"enter", KeyInput{13, 0, false, false}},
-    {"esc", KeyInput{27, 0, false, false}},
-    {"tab", KeyInput{9, 0, false, false}},
-    {"backspace", KeyInput{8, 0, false, false}},
-    {"ctrl-c", KeyInput{3, 0, false, false}},
+    {"enter", KeyInput{key::kEnter, 0, false, false}},
+    {"esc", KeyInput{key::kEsc, 0, false, false}},
+    {"tab", KeyInput{key::kTab, 0, false, false}},
+    {"backspace", KeyInput{key::kBackspace, 0, false, false}},
+    {"ctrl-c", KeyInput{key::kCtrlC, 0, false, false}},
     {"space", KeyInput{32, 0, false, false}},
     {"ctrl-break", KeyInput{0, 0, false, true}},
     {"up", KeyInput{0, scan::kUp, true, false}},
@@ -117,7 +117,7 @@ std::vector<ScriptKey> ParseKeyScript(std::string_view script, std::vector<std::
     char c = script[i];
     if (c == '\r') continue;
     if (c == '\n') {
-      press(KeyInput::Ascii(kEnter));
+      press(KeyInput::Ascii(key::kEnter));
       continue;
     }
     if (c != '{') {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "pc/key_codes.h"
 #include "platform/terminal/code_page.h"
 
 namespace veldan {
@@ -71,9 +72,9 @@ std::optional<KeyInput> MapKeyCode(int code, const ExtraKeyCodes& extras) {
     case KEY_BTAB:
       return KeyInput::Extended(0x0F);
     case KEY_BACKSPACE:
-      return KeyInput::Ascii(8);
+      return KeyInput::Ascii(key::kBackspace);
     case KEY_ENTER:
-      return KeyInput::Ascii(13);
+      return KeyInput::Ascii(key::kEnter);
     case KEY_BREAK:
       return KeyInput::Break();
     default:
@@ -87,7 +88,7 @@ std::optional<KeyInput> MapCursesKey(bool isKeyCode, std::uint32_t value,
                                      const ExtraKeyCodes& extras) {
   if (isKeyCode) return MapKeyCode(static_cast<int>(value), extras);
   if (value == kCtrlBackslash) return KeyInput::Break();
-  if (value == kDelete) return KeyInput::Ascii(8);
+  if (value == kDelete) return KeyInput::Ascii(key::kBackspace);
   if (value == 0) return KeyInput::Extended(0x03);  // Ctrl+Space / Ctrl+@, as on the PC
   if (auto code = UnicodeToCp437(static_cast<char32_t>(value))) return KeyInput::Ascii(*code);
   return std::nullopt;

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "pc/break_signal.h"
+#include "pc/key_codes.h"
 #include "pc/program_exit.h"
 #include "platform/terminal/code_page.h"
 #include "platform/terminal/curses_keys.h"
@@ -36,7 +37,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kDrawRefresh = std::chrono::milliseconds(100);
 // A blocking read wakes this often to notice break signals and a lost terminal.
 constexpr int kReadSliceMs = 100;
-constexpr std::uint32_t kEsc = 27;
 
 void WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -313,7 +313,7 @@ class TerminalPresenter final : public Presenter {
       OnResize();
       return;
     }
-    if (!isKeyCode && value == kEsc) {
+    if (!isKeyCode && value == key::kEsc) {
       // Alt+key comes as Esc and the key together; a lone Esc has nothing behind it.
       wtimeout(stdscr, 0);
       wint_t next = 0;
@@ -324,7 +324,7 @@ class TerminalPresenter final : public Presenter {
           return;
         }
       }
-      pending_.push_back(KeyInput::Ascii(27));
+      pending_.push_back(KeyInput::Ascii(key::kEsc));
       if (nextResult != ERR) Queue(nextResult == KEY_CODE_YES, next);
       return;
     }

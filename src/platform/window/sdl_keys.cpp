@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "pc/key_codes.h"
 namespace veldan {
 namespace {
 
@@ -82,7 +83,7 @@ KeyDownMeaning CtrlPrintable(SDL_Keycode sym) {
     return Key(KeyInput::Ascii(static_cast<std::uint8_t>(sym - 'a' + 1)));
   switch (sym) {
     case '[':
-      return Key(KeyInput::Ascii(27));
+      return Key(KeyInput::Ascii(key::kEsc));
     case '\\':
       return Key(KeyInput::Ascii(28));
     case ']':
@@ -152,7 +153,7 @@ KeyDownMeaning KeypadKey(SDL_Keycode sym, std::uint16_t mod, Shift shift) {
   }
   switch (sym) {
     case SDLK_KP_ENTER:
-      return Key(KeyInput::Ascii(shift == Shift::kCtrl ? 10 : 13));
+      return Key(KeyInput::Ascii(shift == Shift::kCtrl ? 10 : key::kEnter));
     case SDLK_KP_DIVIDE:
       return Key(KeyInput::Ascii('/'));
     case SDLK_KP_MULTIPLY:
@@ -173,17 +174,17 @@ KeyDownMeaning MapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
   switch (sym) {
     case SDLK_RETURN:
       if (shift == Shift::kAlt) return Key(KeyInput::Extended(0x1C));
-      return Key(KeyInput::Ascii(shift == Shift::kCtrl ? 10 : 13));
+      return Key(KeyInput::Ascii(shift == Shift::kCtrl ? 10 : key::kEnter));
     case SDLK_ESCAPE:
-      return Key(KeyInput::Ascii(27));
+      return Key(KeyInput::Ascii(key::kEsc));
     case SDLK_BACKSPACE:
       if (shift == Shift::kAlt) return Key(KeyInput::Extended(0x0E));
-      return Key(KeyInput::Ascii(shift == Shift::kCtrl ? 127 : 8));
+      return Key(KeyInput::Ascii(shift == Shift::kCtrl ? 127 : key::kBackspace));
     case SDLK_TAB:
       if (shift == Shift::kShift) return Key(KeyInput::Extended(0x0F));
       if (shift == Shift::kCtrl) return Key(KeyInput::Extended(0x94));
       if (shift == Shift::kAlt) return Key(KeyInput::Extended(0xA5));
-      return Key(KeyInput::Ascii(9));
+      return Key(KeyInput::Ascii(key::kTab));
     case SDLK_PAUSE:
       // Ctrl+Break and Ctrl+Pause both arrive as Pause with Ctrl held.
       return shift == Shift::kCtrl ? Key(KeyInput::Break()) : Nothing();

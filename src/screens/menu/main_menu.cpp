@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pc/key_codes.h"
 #include "pc/text_screen.h"
 #include "screens/display/display_bmp.h"
 #include "screens/display/palette_grid.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int kRightColumn = 42;
 constexpr std::int64_t kEnoughKBytes = 800;  // enough for a 1024x768 image
-constexpr std::uint8_t kCtrlC = 3;
-constexpr std::uint8_t kEsc = 27;
 constexpr char kNeedMark[] = "-->Need to Generate/Change";
 
 std::string FormatZScale(double zScale) {
@@ -255,12 +254,12 @@ void MainMenu(Program& program) {
   DrawMenu(program);
   // Read as a single code: an extended key's 0 is no command, and the wait of the
   // title screen below then takes its scan code, so the menu comes back at once.
-  std::uint8_t key = program.console.ReadKey();
-  if (key == kCtrlC || key == kEsc) {
+  std::uint8_t command = program.console.ReadKey();
+  if (command == key::kCtrlC || command == key::kEsc) {
     program.state.quitRequested = true;
     return;
   }
-  switch (UpCase(key)) {
+  switch (UpCase(command)) {
     case 'C':
       ChangeFileSetting(program);
       break;
