@@ -6,7 +6,7 @@ namespace veldan {
 namespace {
 
 constexpr int kCaptionColor = 100;
-constexpr char kCaption[] = " VELDAN v1.9";
+constexpr char kCaption[] = " VELDAN v" VELDAN_SHOWN_VERSION;
 
 // Text size of the caption in each video mode; 0 leaves the style as it was.
 int CaptionSize(int videoMode) {

@@ -71,7 +71,7 @@ bool StartUp(Program& program) {
 void ShowTitle(Program& program) {
   Console& console = program.console;
   console.SetTextColor(text_color::kLightBlue);
-  console.WriteLine("VELDAN Version 1.9");
+  console.WriteLine("VELDAN Version " VELDAN_SHOWN_VERSION);
   console.WriteLine("Hidden images: random-dot stereograms from BMP depth maps and patterns");
   console.SetTextColor(text_color::kWhite);
 }
