@@ -140,86 +140,80 @@ void DisplayAndColor(Program& program, const std::string& name) {
   program.graphics.CloseGraph();
 }
 
-void ChangeFileSetting(Program& program) {
-  StartSubMenu(program, "Change File Setting:");
-  switch (AskFileKind(program)) {
-    case 'I':
-      EditInputName(program);
-      break;
-    case 'P':
-      EditPatternName(program);
-      break;
-    case 'O':
-      EditOutputName(program);
-      break;
-    default:
-      EditColorMapName(program);
-      break;
-  }
-}
+// The four file commands share one shape: a heading, the choice of the file kind,
+// then one action per kind.
+using FileAction = void (*)(Program&);
+struct FileCommand {
+  std::string_view heading;
+  FileAction input;
+  FileAction pattern;
+  FileAction output;
+  FileAction colorMap;
+  // Display and information refuse an output file this run has not made yet.
+  bool outputMustBeCreated;
+};
 
-void DisplayFile(Program& program) {
-  StartSubMenu(program, "Display File On-Screen:");
+void RunFileCommand(Program& program, const FileCommand& command) {
+  StartSubMenu(program, command.heading);
   switch (AskFileKind(program)) {
     case 'I':
-      DisplayAndColor(program, program.state.inputName);
+      command.input(program);
       break;
     case 'P':
-      DisplayAndColor(program, program.state.patternName);
+      command.pattern(program);
       break;
     case 'O':
-      if (program.state.outputCreated) {
-        DisplayAndColor(program, program.state.outputName);
-      } else {
+      if (command.outputMustBeCreated && !program.state.outputCreated) {
         ShowOutputNotCreated(program);
+      } else {
+        command.output(program);
       }
       break;
     default:
-      StartGraphics(program);
-      ShowPaletteGrid(program);
+      command.colorMap(program);
       break;
   }
 }
 
-void InfoAboutFile(Program& program) {
-  StartSubMenu(program, "Information about File:");
-  switch (AskFileKind(program)) {
-    case 'I':
-      ShowFileInfo(program, program.state.inputName);
-      break;
-    case 'P':
-      ShowFileInfo(program, program.state.patternName);
-      break;
-    case 'O':
-      if (program.state.outputCreated) {
-        ShowFileInfo(program, program.state.outputName);
-      } else {
-        ShowOutputNotCreated(program);
-      }
-      break;
-    default:
-      ShowColorMapInfo(program);
-      break;
-  }
-}
+constexpr FileCommand kChangeFileSetting{
+    .heading = "Change File Setting:",
+    .input = EditInputName,
+    .pattern = EditPatternName,
+    .output = EditOutputName,
+    .colorMap = EditColorMapName,
+    .outputMustBeCreated = false,
+};
 
-void GenerateStandardFiles(Program& program) {
-  StartSubMenu(program, "Generate Standard Files:");
-  switch (AskFileKind(program)) {
-    case 'I':
-      SaveDepthMap(program);
-      break;
-    case 'P':
-      GeneratePatternFile(program);
-      break;
-    case 'O':
-      RenderWithSettings(program);
-      break;
-    default:
-      GenerateRandomColorMap(program);
-      break;
-  }
-}
+constexpr FileCommand kDisplayFile{
+    .heading = "Display File On-Screen:",
+    .input = [](Program& program) { DisplayAndColor(program, program.state.inputName); },
+    .pattern = [](Program& program) { DisplayAndColor(program, program.state.patternName); },
+    .output = [](Program& program) { DisplayAndColor(program, program.state.outputName); },
+    .colorMap =
+        [](Program& program) {
+          StartGraphics(program);
+          ShowPaletteGrid(program);
+        },
+    .outputMustBeCreated = true,
+};
+
+constexpr FileCommand kInfoAboutFile{
+    .heading = "Information about File:",
+    .input = [](Program& program) { ShowFileInfo(program, program.state.inputName); },
+    .pattern = [](Program& program) { ShowFileInfo(program, program.state.patternName); },
+    .output = [](Program& program) { ShowFileInfo(program, program.state.outputName); },
+    .colorMap = ShowColorMapInfo,
+    .outputMustBeCreated = true,
+};
+
+constexpr FileCommand kGenerateStandardFiles{
+    .heading = "Generate Standard Files:",
+    .input = SaveDepthMap,
+    .pattern = GeneratePatternFile,
+    .output = RenderWithSettings,
+    .colorMap = GenerateRandomColorMap,
+    .outputMustBeCreated = false,
+};
 
 }  // namespace
 
@@ -261,16 +255,16 @@ void MainMenu(Program& program) {
   }
   switch (UpCase(command)) {
     case 'C':
-      ChangeFileSetting(program);
+      RunFileCommand(program, kChangeFileSetting);
       break;
     case 'D':
-      DisplayFile(program);
+      RunFileCommand(program, kDisplayFile);
       break;
     case 'I':
-      InfoAboutFile(program);
+      RunFileCommand(program, kInfoAboutFile);
       break;
     case 'G':
-      GenerateStandardFiles(program);
+      RunFileCommand(program, kGenerateStandardFiles);
       break;
     case 'H':
       RenderWithSettings(program);
