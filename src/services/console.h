@@ -50,10 +50,6 @@ class Console {
   void NoTone();
   void Delay(int ms);
 
-  // The PC underneath, for the graphics layer and for tests.
-  VirtualPc& Pc() { return pc_; }
-  Presenter& Output() { return presenter_; }
-
  private:
   // Ctrl-Break noticed at a read or write: "^C", then exit code 255.
   void CheckBreak();
