@@ -6,8 +6,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libncurses-dev libchafa-dev libpng-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev tmux xvfb xauth xdotool
-             imagemagick man-db desktop-file-utils time)
+  packages+=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev tmux xvfb
+             xauth xdotool imagemagick man-db desktop-file-utils time)
 fi
 
 missing=()
