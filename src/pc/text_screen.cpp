@@ -63,8 +63,32 @@ void TextScreen::LineFeed() {
 }
 
 void TextScreen::Scroll() {
+  // The row that leaves the top is kept, so a long listing can be read back.
+  Row gone;
+  std::copy(cells_.begin(), cells_.begin() + kColumns, gone.begin());
+  history_.push_back(gone);
+  if (history_.size() > static_cast<std::size_t>(kHistoryRows)) history_.pop_front();
   std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kColumns, cells_.end(), TextCell{' ', attr_});
+}
+
+TextScreen TextScreen::ViewBack(int rowsBack) const {
+  const int back = std::clamp(rowsBack, 0, HistoryRows());
+  TextScreen view;
+  view.attr_ = attr_;
+  for (int row = 0; row < kRows; ++row) {
+    const int source = row - back;  // negative rows come from the history
+    auto target = view.cells_.begin() + row * kColumns;
+    if (source >= 0) {
+      auto from = cells_.begin() + source * kColumns;
+      std::copy(from, from + kColumns, target);
+    } else {
+      const Row& kept = history_[history_.size() + static_cast<std::size_t>(source)];
+      std::copy(kept.begin(), kept.end(), target);
+    }
+  }
+  view.version_ = version_;
+  return view;
 }
 
 std::string TextScreen::RowText(int row) const {

@@ -2,6 +2,7 @@
 // The PC's 80x25 colour text screen, kept literally as (character, attribute) cells.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ class TextScreen {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
+  // How many rows that scrolled off the top are kept for reading back.
+  static constexpr int kHistoryRows = 2000;
 
   // Blanks every cell in the current colours and homes the cursor.
   void Clear();
@@ -39,13 +42,22 @@ class TextScreen {
   std::string RowText(int row) const;
   // 25 lines of RowText joined by '\n' (each line ended by '\n').
   std::string ToString() const;
+  // Rows that scrolled off the top and are still kept (at most kHistoryRows).
+  int HistoryRows() const { return static_cast<int>(history_.size()); }
+  // The screen as it looked `rowsBack` rows further up: the last kept rows above
+  // the top of the screen. Clamped to 0..HistoryRows(); 0 is the screen itself.
+  // The view keeps no history of its own and its cursor is at the top left.
+  TextScreen ViewBack(int rowsBack) const;
+
   // Bumped by every change, so presenters can tell whether to repaint.
   std::uint64_t Version() const { return version_; }
 
  private:
   void LineFeed();
   void Scroll();
+  using Row = std::array<TextCell, kColumns>;
   std::array<TextCell, kColumns * kRows> cells_{};
+  std::deque<Row> history_;
   int column_ = 0;
   int row_ = 0;
   std::uint8_t attr_ = 0x07;

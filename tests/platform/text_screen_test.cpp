@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "pc/scroll_back.h"
+
 namespace veldan {
 namespace {
 
@@ -83,6 +85,69 @@ TEST(TextScreen, MoveCursorClamps) {
   screen.MoveCursor(-1, 99);
   EXPECT_EQ(screen.CursorColumn(), 0);
   EXPECT_EQ(screen.CursorRow(), 24);
+}
+
+TEST(TextScreen, RowsThatScrollOffAreKeptForReadingBack) {
+  TextScreen screen;
+  screen.SetForeground(3);
+  screen.Write("first\r\n");
+  screen.Clear();  // a clear scrolls nothing: "first" never left the top
+  for (int line = 0; line < 300; ++line) {
+    screen.SetForeground(line % 16);
+    screen.Write("line " + std::to_string(line) + "\r\n");
+  }
+  // 300 lines and a line end on 25 rows: lines 0..275 went up and out.
+  ASSERT_EQ(screen.HistoryRows(), 276);
+  const struct {
+    int back;
+    std::string top;
+    std::string bottom;
+  } cases[] = {
+      {0, "line 276", ""},        {1, "line 275", "line 299"}, {24, "line 252", "line 276"},
+      {276, "line 0", "line 24"}, {999, "line 0", "line 24"},  // no further back than what is kept
+      {-3, "line 276", ""},
+  };
+  for (const auto& c : cases) {
+    const TextScreen view = screen.ViewBack(c.back);
+    EXPECT_EQ(view.RowText(0), c.top) << c.back;
+    EXPECT_EQ(view.RowText(24), c.bottom) << c.back;
+    EXPECT_EQ(view.HistoryRows(), 0);
+  }
+  // Colours come back with the characters.
+  EXPECT_EQ(screen.ViewBack(276).Cell(0, 0).attr & 0x0F, 0);
+  EXPECT_EQ(screen.ViewBack(276).Cell(0, 5).attr & 0x0F, 5);
+}
+
+TEST(TextScreen, HistoryKeepsOnlyTheNewestRows) {
+  TextScreen screen;
+  const int lines = TextScreen::kHistoryRows + 500;
+  for (int line = 0; line < lines; ++line) screen.Write(std::to_string(line) + "\r\n");
+  ASSERT_EQ(screen.HistoryRows(), TextScreen::kHistoryRows);
+  const int oldestKept = lines + 1 - TextScreen::kRows - TextScreen::kHistoryRows;
+  EXPECT_EQ(screen.ViewBack(TextScreen::kHistoryRows).RowText(0), std::to_string(oldestKept));
+}
+
+TEST(ScrollBack, PagesWithinWhatIsKeptAndLeaves) {
+  TextScreen screen;
+  ScrollBack scroll;
+  EXPECT_FALSE(scroll.Move(screen, ScrollBack::kPageRows)) << "nothing has scrolled off yet";
+  EXPECT_FALSE(scroll.Active());
+  for (int line = 0; line < 60; ++line) screen.Write(std::to_string(line) + "\r\n");
+  ASSERT_EQ(screen.HistoryRows(), 36);
+  EXPECT_TRUE(scroll.Move(screen, ScrollBack::kPageRows));
+  EXPECT_EQ(scroll.RowsBack(), 24);
+  EXPECT_TRUE(scroll.Move(screen, ScrollBack::kPageRows));
+  EXPECT_EQ(scroll.RowsBack(), 36);
+  EXPECT_EQ(scroll.View(screen).RowText(0), "0");
+  EXPECT_FALSE(scroll.Move(screen, ScrollBack::kPageRows));
+  EXPECT_TRUE(scroll.Move(screen, -ScrollBack::kPageRows));
+  EXPECT_EQ(scroll.RowsBack(), 12);
+  EXPECT_TRUE(scroll.Move(screen, -ScrollBack::kPageRows));
+  EXPECT_FALSE(scroll.Active());
+  scroll.Move(screen, 5);
+  scroll.Leave();
+  EXPECT_FALSE(scroll.Active());
+  EXPECT_EQ(scroll.View(screen).ToString(), screen.ToString());
 }
 
 }  // namespace
