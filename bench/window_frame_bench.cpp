@@ -47,7 +47,9 @@ void WindowUpload(benchmark::State& state) {
   {
     const bool present = state.range(0) != 0;
     WindowScreen screen("VELDAN bench");
-    screen.SetScreenSize(1280, 1024, 1);
+    screen.SetScreenSize(1280, 1024);
+    SDL_SetWindowSize(screen.Window(), 1280,
+                      1024);  // at scale 1, as before the window kept its size
     const Framebuffer frame = BigFrame();
     for (auto _ : state) {
       screen.UploadFrame(frame);  // lock, palette conversion, unlock

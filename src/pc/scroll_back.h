@@ -1,6 +1,8 @@
 #pragma once
 // Reading back what scrolled off the top of the text screen: how far back the
 // presenter shows, paged by the keys that belong to the presenter, not the program.
+#include <algorithm>
+
 #include "pc/text_screen.h"
 
 namespace veldan {
@@ -14,8 +16,14 @@ class ScrollBack {
   bool Active() const { return rowsBack_ > 0; }
   int RowsBack() const { return rowsBack_; }
   // Moves `rows` further back (negative: towards the live screen), within what
-  // `screen` keeps. Returns true when the view moved.
-  bool Move(const TextScreen& screen, int rows);
+  // `screen` keeps. Returns true when the view moved. Inline, so that a presenter
+  // module finds it whether or not the program itself uses it.
+  bool Move(const TextScreen& screen, int rows) {
+    const int wanted = std::clamp(rowsBack_ + rows, 0, screen.HistoryRows());
+    if (wanted == rowsBack_) return false;
+    rowsBack_ = wanted;
+    return true;
+  }
   // Back to the live screen.
   void Leave() { rowsBack_ = 0; }
   // What is on view now.

@@ -6,15 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/veldan_run.h"
+#include "support/x_display.h"
 #include "window/expected_pictures.h"
 
 namespace veldan::test {
@@ -22,143 +26,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool Have(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command and returns its standard output (nothing when it failed).
-std::optional<std::string> Output(const std::string& command) {
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buffer[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return out;
-}
-
-std::string Quote(const std::string& text) {
-  return "'" + text + "'";
-}
-
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;  // ARGB, opaque
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-// A binary PPM (P6, maxval 255), as ImageMagick writes it.
-std::optional<Image> ParsePpm(const std::string& data) {
-  std::size_t pos = 0;
-  auto token = [&]() -> std::string {
-    while (pos < data.size()) {
-      if (data[pos] == '#') {
-        while (pos < data.size() && data[pos] != '\n') ++pos;
-      } else if (std::isspace(static_cast<unsigned char>(data[pos]))) {
-        ++pos;
-      } else {
-        break;
-      }
-    }
-    std::size_t start = pos;
-    while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
-    return data.substr(start, pos - start);
-  };
-  if (token() != "P6") return std::nullopt;
-  Image image;
-  image.width = std::atoi(token().c_str());
-  image.height = std::atoi(token().c_str());
-  if (token() != "255" || image.width <= 0 || image.height <= 0) return std::nullopt;
-  ++pos;  // the one blank after the maxval
-  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-  if (data.size() < pos + count * 3) return std::nullopt;
-  image.pixels.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto r = static_cast<std::uint8_t>(data[pos + i * 3]);
-    const auto g = static_cast<std::uint8_t>(data[pos + i * 3 + 1]);
-    const auto b = static_cast<std::uint8_t>(data[pos + i * 3 + 2]);
-    image.pixels[i] = 0xFF000000u | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
-  }
-  return image;
-}
-
-// One virtual X display of 1600x1200 for the test's lifetime.
-class VirtualDisplay {
- public:
-  explicit VirtualDisplay(const std::filesystem::path& dir) {
-    const std::filesystem::path info = dir / "display.txt";
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      const std::string inner = "echo \"$DISPLAY\" > " + Quote(info.string() + ".part") +
-                                "; echo \"$XAUTHORITY\" >> " + Quote(info.string() + ".part") +
-                                "; mv " + Quote(info.string() + ".part") + " " +
-                                Quote(info.string()) + "; exec sleep 600";
-      execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", "sh", "-c",
-             inner.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline && !std::filesystem::exists(info)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!std::filesystem::exists(info)) return;
-    const std::string text = ReadFile(info);
-    const std::size_t newline = text.find('\n');
-    display_ = text.substr(0, newline);
-    xauthority_ = text.substr(newline + 1);
-    while (!xauthority_.empty() && xauthority_.back() == '\n') xauthority_.pop_back();
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(-pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  bool Up() const { return !display_.empty(); }
-  // The environment prefix for a command on this display.
-  std::string Env() const {
-    return "DISPLAY=" + Quote(display_) + " XAUTHORITY=" + Quote(xauthority_) + " ";
-  }
-  const std::string& Display() const { return display_; }
-  const std::string& Xauthority() const { return xauthority_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-  std::string xauthority_;
-};
-
-// The program started in a window on the display, in `dir`.
-pid_t StartInWindow(const VirtualDisplay& x, const std::filesystem::path& dir) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::FILE* in = std::freopen("/dev/null", "r", stdin);
-    std::FILE* out = std::freopen((dir / "window-stdout.txt").c_str(), "w", stdout);
-    std::FILE* err = std::freopen((dir / "window-stderr.txt").c_str(), "w", stderr);
-    if (in == nullptr || out == nullptr || err == nullptr) _exit(126);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("XAUTHORITY", x.Xauthority().c_str(), 1);
-    setenv("VELDAN_DISPLAY", "window", 1);
-    setenv("VELDAN_SEED", "7", 1);
-    setenv("VELDAN_FREE_BYTES", "5000000", 1);  // the same free space as the headless run
-    execl(VELDAN_BINARY, VELDAN_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-// How the window differs from a text frame drawn as the window must draw it;
-// empty when it does not. Only the cursor, which the transcript does not show,
-// may differ: the two bottom pixel rows of one cell.
-std::string CompareText(const Image& shot, const Frame& frame) {
-  if (shot.width != 640 || shot.height != 400) {
+// How the window differs from a text frame drawn as the window must draw it at
+// `scale`; empty when it does not. Only the cursor, which the transcript does not
+// show, may differ: the two bottom pixel rows of one cell.
+std::string CompareText(const Image& shot, const Frame& frame, int scale) {
+  if (shot.width != 640 * scale || shot.height != 400 * scale) {
     return "window is " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
   }
   int cursorCells = 0;
@@ -175,7 +47,7 @@ std::string CompareText(const Image& shot, const Frame& frame) {
       bool asCursor = true;
       for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 8; ++x) {
-          const std::uint32_t got = shot.At(column * 8 + x, row * 16 + y);
+          const std::uint32_t got = shot.At((column * 8 + x) * scale, (row * 16 + y) * scale);
           plain = plain && got == ExpectedCellPixel(ch, attr, x, y, false);
           asCursor = asCursor && got == ExpectedCellPixel(ch, attr, x, y, true);
         }
@@ -191,9 +63,8 @@ std::string CompareText(const Image& shot, const Frame& frame) {
   return firstWrong;
 }
 
-// A graphics snapshot shown at the largest whole scale that fits 1600x1200.
-std::string CompareGraphics(const Image& shot, const Image& frame) {
-  const int scale = std::max(1, std::min(1600 / frame.width, 1200 / frame.height));
+// A graphics snapshot shown at a whole `scale` filling the window.
+std::string CompareGraphics(const Image& shot, const Image& frame, int scale) {
   if (shot.width != frame.width * scale || shot.height != frame.height * scale) {
     return "window is " + std::to_string(shot.width) + "x" + std::to_string(shot.height) +
            ", want scale " + std::to_string(scale) + " of " + std::to_string(frame.width) + "x" +
@@ -239,45 +110,261 @@ TEST(WindowDisplayE2eTest, TheWindowShowsWhatTheHeadlessRunShowsForTheSameKeys) 
                    .value_or(""));
   ASSERT_TRUE(grid.has_value()) << "no graphics snapshot";
 
-  VirtualDisplay x(dir.path());
+  // On 1600x1200 the window opens at twice the text screen, 1280x800, and keeps
+  // that size: mode 1's 640x400 shows at scale 2 in it.
+  VirtualDisplay x(dir.path(), 1600, 1200);
   ASSERT_TRUE(x.Up()) << "the virtual display did not start";
   const pid_t program = StartInWindow(x, dir.path());
-  const std::optional<std::string> found =
-      Output(x.Env() + "timeout 20 xdotool search --sync --name '^VELDAN$'");
-  ASSERT_TRUE(found.has_value()) << "no window appeared: " << ReadFile(dir / "window-stderr.txt");
-  const std::string window = found->substr(0, found->find('\n'));
+  const std::string window = FindWindow(x);
+  ASSERT_NE(window, "") << "no window appeared: " << ReadFile(dir / "window-stderr.txt");
 
   for (std::size_t step = 0; step < keys.size(); ++step) {
     const Frame& frame = reference.frames[step];
     std::string why = "no screenshot";
     const auto deadline = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < deadline) {
-      const std::optional<Image> shot =
-          ParsePpm(Output(x.Env() + "import -window " + window + " -depth 8 ppm:- 2>/dev/null")
-                       .value_or(""));
+      const std::optional<Image> shot = x.Screenshot(window);
       if (shot)
-        why = frame.kind == "text" ? CompareText(*shot, frame) : CompareGraphics(*shot, *grid);
+        why =
+            frame.kind == "text" ? CompareText(*shot, frame, 2) : CompareGraphics(*shot, *grid, 2);
       if (why.empty()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_EQ(why, "") << "before key " << step + 1 << " (" << keys[step] << "), frame "
                        << frame.header;
-    ASSERT_TRUE(Output(x.Env() + "xdotool windowfocus --sync " + window + " key " + keys[step]))
-        << "xdotool failed";
+    ASSERT_TRUE(TypeKeys(x, window, keys[step])) << "xdotool failed";
   }
 
-  int status = -1;
+  const std::optional<int> status = WaitForExit(program, 15);
+  ASSERT_TRUE(status.has_value()) << "the program did not end after Q";
+  EXPECT_EQ(*status, 0) << ReadFile(dir / "window-stderr.txt");
+}
+
+// The characters a text screen in the window shows at `scale`, read back from the
+// pixels by the font: a cell's lit pixels are those that are not black. Rows are
+// joined by '\n' with trailing blanks removed; a cell no glyph matches (the
+// cursor's, most often) is '?'.
+std::string ReadScreenText(const Image& shot, int scale) {
+  std::string text;
+  for (int row = 0; row < 25; ++row) {
+    std::string line;
+    for (int column = 0; column < 80; ++column) {
+      std::array<std::uint8_t, 8> lit{};
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const std::uint32_t pixel = shot.At((column * 8 + x) * scale, (row * 16 + y * 2) * scale);
+          if (pixel != 0xFF000000u) lit[y] |= static_cast<std::uint8_t>(0x80 >> x);
+        }
+      }
+      char found = '?';
+      for (int code = 32; code < 127 && found == '?'; ++code) {
+        const auto glyph = Glyph8x8(static_cast<std::uint8_t>(code));
+        if (std::equal(lit.begin(), lit.end(), glyph.begin())) found = static_cast<char>(code);
+      }
+      line += found;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + '\n';
+  }
+  return text;
+}
+
+// Waits up to 15 s for the window to show text containing `needle`; returns the
+// text last read.
+std::string WaitForText(const VirtualDisplay& x, const std::string& window,
+                        const std::string& needle, int scale) {
+  std::string text;
   const auto deadline = Clock::now() + std::chrono::seconds(15);
-  while (Clock::now() < deadline && waitpid(program, &status, WNOHANG) == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (Clock::now() < deadline) {
+    if (const std::optional<Image> shot = x.Screenshot(window)) {
+      text = ReadScreenText(*shot, scale);
+      if (text.find(needle) != std::string::npos) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  if (Clock::now() >= deadline) {
-    kill(program, SIGKILL);
-    waitpid(program, &status, 0);
-    FAIL() << "the program did not end after Q";
+  return text;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Geometry&) const = default;
+};
+
+std::optional<Geometry> WindowGeometry(const VirtualDisplay& x, const std::string& window) {
+  const std::optional<std::string> out =
+      Output(x.Env() + "xdotool getwindowgeometry --shell " + window);
+  if (!out) return std::nullopt;
+  Geometry g;
+  std::istringstream lines(*out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (name == "X") g.x = value;
+    if (name == "Y") g.y = value;
+    if (name == "WIDTH") g.width = value;
+    if (name == "HEIGHT") g.height = value;
   }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir / "window-stderr.txt");
+  return g;
+}
+
+// The picture shrunk to a coarse grid of block averages, so that two smooth
+// shrinkings of the same random dots can be compared.
+std::optional<Image> Coarse(const std::string& convertInput) {
+  return ParsePpm(Output("convert " + convertInput + " -scale 40x32! -depth 8 ppm:-").value_or(""));
+}
+
+// A 1024x768 desktop, as on a small laptop: the window first opens at the text
+// screen's own 640x400 and keeps that size whatever it shows.
+class SmallDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"xvfb-run", "xdotool", "import", "convert"}) {
+      if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    InitFolder(dir_.path());
+  }
+  TempDir dir_;
+};
+
+TEST_F(SmallDesktopTest, ModeSixIsShownWholeInAWindowThatKeepsItsSizeAndPlace) {
+  std::filesystem::create_directories(dir_ / "snaps");
+  RunOptions options;
+  options.env = {{"VELDAN_SNAPSHOTS", (dir_ / "snaps").string()},
+                 {"VELDAN_SEED", "7"},
+                 {"VELDAN_FREE_BYTES", "5000000"}};
+  const RunResult reference = RunVeldan(dir_.path(), "xH6xq", options);
+  ASSERT_EQ(reference.exitLine, 0) << reference.stdoutText;
+  const std::string snapshot = (dir_ / "snaps" / "0001.png").string();
+  ASSERT_TRUE(std::filesystem::exists(snapshot)) << reference.stdoutText;
+
+  VirtualDisplay x(dir_.path(), 1024, 768);
+  ASSERT_TRUE(x.Up()) << "the virtual display did not start";
+  const pid_t program = StartInWindow(x, dir_.path());
+  const std::string window = FindWindow(x);
+  ASSERT_NE(window, "") << ReadFile(dir_ / "window-stderr.txt");
+  ASSERT_NE(WaitForText(x, window, "VELDAN", 1).find("VELDAN"), std::string::npos);
+  const std::optional<Geometry> first = WindowGeometry(x, window);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->width, 640);
+  EXPECT_EQ(first->height, 400);
+
+  ASSERT_TRUE(TypeKeys(x, window, "x h 6"));
+  // In the palette loop the picture is still: 1280x1024 shrunk to 500x400 in the
+  // middle of the window, black bars of 70 pixels left and right.
+  std::string why = "no screenshot";
+  const std::optional<Image> want = Coarse(Quote(snapshot));
+  ASSERT_TRUE(want.has_value());
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::optional<Image> shot = x.Screenshot(window);
+    if (!shot || shot->width != 640 || shot->height != 400) continue;
+    const std::filesystem::path saved = dir_ / "mode6.ppm";
+    Output(x.Env() + "import -window " + window + " " + Quote(saved.string()));
+    int bars = 0;
+    for (int y = 0; y < 400; ++y) {
+      for (int dx = 0; dx < 70; ++dx) {
+        bars += shot->At(dx, y) != 0xFF000000u;
+        bars += shot->At(639 - dx, y) != 0xFF000000u;
+      }
+    }
+    const std::optional<Image> got = Coarse(Quote(saved.string()) + " -crop 500x400+70+0 +repage");
+    if (!got) continue;
+    int far = 0;
+    for (std::size_t i = 0; i < got->pixels.size(); ++i) {
+      for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((got->pixels[i] >> shift) & 0xFF);
+        const int b = static_cast<int>((want->pixels[i] >> shift) & 0xFF);
+        if (std::abs(a - b) > 40) ++far;
+      }
+    }
+    why = bars != 0  ? std::to_string(bars) + " pixels in the black bars"
+          : far > 10 ? std::to_string(far) + " coarse blocks differ from the snapshot"
+                     : "";
+    if (why.empty()) break;
+  }
+  EXPECT_EQ(why, "");
+  const std::optional<Geometry> inGraphics = WindowGeometry(x, window);
+  ASSERT_TRUE(inGraphics.has_value());
+  EXPECT_EQ(*inGraphics, *first) << "the window moved or changed size for graphics";
+  EXPECT_GE(inGraphics->x, 0);
+  EXPECT_GE(inGraphics->y, 0);
+  EXPECT_LE(inGraphics->x + inGraphics->width, 1024);
+  EXPECT_LE(inGraphics->y + inGraphics->height, 768);
+
+  ASSERT_TRUE(TypeKeys(x, window, "x"));
+  EXPECT_NE(WaitForText(x, window, "CURRENT SETTINGS", 1).find("CURRENT SETTINGS"),
+            std::string::npos);
+  EXPECT_EQ(WindowGeometry(x, window), first) << "back at the menu";
+  ASSERT_TRUE(TypeKeys(x, window, "q"));
+  EXPECT_EQ(WaitForExit(program, 15), std::optional<int>(0));
+}
+
+TEST_F(SmallDesktopTest, ARuntimeErrorStaysOnViewUntilAKey) {
+  VirtualDisplay x(dir_.path(), 1024, 768);
+  ASSERT_TRUE(x.Up()) << "the virtual display did not start";
+  const pid_t program = StartInWindow(x, dir_.path());
+  const std::string window = FindWindow(x);
+  ASSERT_NE(window, "") << ReadFile(dir_ / "window-stderr.txt");
+  ASSERT_TRUE(TypeKeys(x, window, "x c i N O P E period B M P Return h"));
+  const std::string text = WaitForText(x, window, "Runtime error 100", 1);
+  EXPECT_NE(text.find("Runtime error 100"), std::string::npos) << text;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int status = 0;
+  EXPECT_EQ(waitpid(program, &status, WNOHANG), 0) << "the window closed before a key";
+  ASSERT_TRUE(TypeKeys(x, window, "space"));
+  EXPECT_EQ(WaitForExit(program, 15), std::optional<int>(100));
+  EXPECT_NE(ReadFile(dir_ / "window-stderr.txt").find("Runtime error 100"), std::string::npos);
+}
+
+TEST_F(SmallDesktopTest, ShiftPageUpReadsBackTheColourListAndAnotherKeyReturns) {
+  VirtualDisplay x(dir_.path(), 1024, 768);
+  ASSERT_TRUE(x.Up()) << "the virtual display did not start";
+  const pid_t program = StartInWindow(x, dir_.path());
+  const std::string window = FindWindow(x);
+  ASSERT_NE(window, "") << ReadFile(dir_ / "window-stderr.txt");
+  ASSERT_TRUE(TypeKeys(x, window, "x i i"));
+  ASSERT_NE(WaitForText(x, window, "Pause", 1).find("Pause"), std::string::npos);
+  ASSERT_TRUE(TypeKeys(x, window, "space"));
+  const std::string live = WaitForText(x, window, "Col:255 R:", 1);
+  ASSERT_NE(live.find("Col:255 R:"), std::string::npos) << live;
+  std::string keys;
+  for (int page = 0; page < 11; ++page) keys += "shift+Prior ";
+  ASSERT_TRUE(TypeKeys(x, window, keys));
+  const std::string back = WaitForText(x, window, "Col:  0 R:", 1);
+  EXPECT_NE(back.find("Col:  0 R:"), std::string::npos) << back;
+  EXPECT_EQ(back.find("Col:255 R:"), std::string::npos) << back;
+  // Any other key shows the live screen again and is not the program's: the
+  // information screen still waits for its key.
+  ASSERT_TRUE(TypeKeys(x, window, "space"));
+  EXPECT_EQ(WaitForText(x, window, "Col:255 R:", 1), live);
+  ASSERT_TRUE(TypeKeys(x, window, "space"));
+  EXPECT_NE(WaitForText(x, window, "CURRENT SETTINGS", 1).find("CURRENT SETTINGS"),
+            std::string::npos);
+  ASSERT_TRUE(TypeKeys(x, window, "q"));
+  EXPECT_EQ(WaitForExit(program, 15), std::optional<int>(0));
+}
+
+TEST_F(SmallDesktopTest, PauseHoldsTheProgramUntilAKeyThatIsUsedUp) {
+  VirtualDisplay x(dir_.path(), 1024, 768);
+  ASSERT_TRUE(x.Up()) << "the virtual display did not start";
+  const pid_t program = StartInWindow(x, dir_.path());
+  const std::string window = FindWindow(x);
+  ASSERT_NE(window, "") << ReadFile(dir_ / "window-stderr.txt");
+  const std::string title = WaitForText(x, window, "VELDAN", 1);
+  ASSERT_TRUE(TypeKeys(x, window, "Pause x"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::optional<Image> held = x.Screenshot(window);
+  ASSERT_TRUE(held.has_value());
+  EXPECT_EQ(ReadScreenText(*held, 1), title) << "the key that ends the pause is used up";
+  ASSERT_TRUE(TypeKeys(x, window, "x"));
+  EXPECT_NE(WaitForText(x, window, "CURRENT SETTINGS", 1).find("CURRENT SETTINGS"),
+            std::string::npos);
+  ASSERT_TRUE(TypeKeys(x, window, "q"));
+  EXPECT_EQ(WaitForExit(program, 15), std::optional<int>(0));
 }
 
 }  // namespace

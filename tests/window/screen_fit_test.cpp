@@ -8,24 +8,6 @@
 namespace veldan {
 namespace {
 
-TEST(ScreenFit, WholeScaleForTheDesktop) {
-  struct Case {
-    int width, height, roomWidth, roomHeight, scale;
-  };
-  const std::vector<Case> cases = {
-      {320, 200, 1600, 1200, 5},  // width decides
-      {320, 200, 1600, 1000, 5},  // exactly fits
-      {320, 200, 1599, 1000, 4},   {640, 480, 1600, 1200, 2},
-      {640, 350, 1920, 1040, 2},                                // height decides: 3 * 350 > 1040
-      {1280, 1024, 1600, 1200, 1}, {1280, 1024, 1024, 768, 1},  // never below 1
-      {640, 400, 0, 0, 1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(WholeScale(c.width, c.height, c.roomWidth, c.roomHeight), c.scale)
-        << c.width << "x" << c.height << " in " << c.roomWidth << "x" << c.roomHeight;
-  }
-}
-
 TEST(ScreenFit, PictureCentredAtWholeScaleOrShrunkWhole) {
   struct Case {
     int width, height, outputWidth, outputHeight;
@@ -41,6 +23,22 @@ TEST(ScreenFit, PictureCentredAtWholeScaleOrShrunkWhole) {
   for (const Case& c : cases) {
     EXPECT_EQ(FitPicture(c.width, c.height, c.outputWidth, c.outputHeight), c.expected)
         << c.width << "x" << c.height << " in " << c.outputWidth << "x" << c.outputHeight;
+  }
+}
+
+TEST(ScreenFit, FirstWindowIsTheTextScreenAtTheLargestScaleThatFits) {
+  struct Case {
+    int usableWidth, usableHeight, width, height;
+  };
+  const std::vector<Case> cases = {
+      {1024, 768, 640, 400},    {1600, 1200, 1280, 800}, {1920, 1050, 1280, 800},
+      {2560, 1400, 1920, 1200}, {600, 400, 600, 375},  // smaller than the text: shrunk
+      {0, 0, 640, 400},                                // nothing known: the text's own size
+  };
+  for (const Case& c : cases) {
+    const ScreenRect size = FirstWindowSize(640, 400, c.usableWidth, c.usableHeight);
+    EXPECT_EQ(size.width, c.width) << c.usableWidth << "x" << c.usableHeight;
+    EXPECT_EQ(size.height, c.height) << c.usableWidth << "x" << c.usableHeight;
   }
 }
 

@@ -166,13 +166,9 @@ TEST_F(WindowPresenterTest, ShowsTextAndGraphicsWhenTheProgramWaitsAndWhileItDra
     presenter->KeyWaiting();
     shown = Shown(width, height);
     ASSERT_GT(width, 0);
-    const int scale = width / 320;
-    ASSERT_EQ(width, 320 * scale);
-    ASSERT_EQ(height, 200 * scale) << "the window is sized to a whole scale";
-    SDL_Rect desktop{};
-    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0);
-    EXPECT_TRUE(320 * (scale + 1) > desktop.w || 200 * (scale + 1) > desktop.h)
-        << "scale " << scale << " is not the largest that fits " << desktop.w << "x" << desktop.h;
+    ASSERT_EQ(width, 640) << "the window keeps its size";
+    ASSERT_EQ(height, 400) << "the window keeps its size";
+    const int scale = 2;
     wrong = 0;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <utility>
 #include <vector>
 
 #include "window/expected_pictures.h"
@@ -64,7 +65,9 @@ TEST_F(WindowScreenTest, GraphicsScreenShowsThroughItsPaletteAtEachScale) {
     Framebuffer frame;
     frame.SetMode(c.width, c.height, DistinctPalette());
     Fill(frame);
-    screen.SetScreenSize(c.width, c.height, c.scale);
+    screen.SetScreenSize(c.width, c.height);
+    SDL_SetWindowSize(screen.Window(), c.width * c.scale, c.height * c.scale);
+    SDL_PumpEvents();
     screen.UploadFrame(frame);
     screen.Present();
     int outputWidth = 0;
@@ -105,7 +108,7 @@ TEST_F(WindowScreenTest, PictureStaysWholeInAResizedWindow) {
   Framebuffer frame;
   frame.SetMode(320, 200, DistinctPalette());
   Fill(frame);
-  screen.SetScreenSize(320, 200, 1);
+  screen.SetScreenSize(320, 200);
   SDL_SetWindowSize(screen.Window(), 700, 450);  // as a person might drag it
   SDL_PumpEvents();
   screen.UploadFrame(frame);
@@ -124,12 +127,48 @@ TEST_F(WindowScreenTest, PictureStaysWholeInAResizedWindow) {
             0);
 }
 
+TEST_F(WindowScreenTest, ScreensComeAndGoInAWindowThatKeepsItsSize) {
+  WindowScreen screen("VELDAN test");
+  int firstWidth = 0;
+  int firstHeight = 0;
+  SDL_GetWindowSize(screen.Window(), &firstWidth, &firstHeight);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  EXPECT_EQ(firstWidth * 400, firstHeight * 640) << "the text screen's shape";
+  EXPECT_LE(firstWidth, usable.w);
+  EXPECT_LE(firstHeight, usable.h);
+  for (const auto& [width, height] :
+       {std::pair{1280, 1024}, std::pair{320, 200}, std::pair{640, 400}}) {
+    Framebuffer frame;
+    frame.SetMode(width, height, DistinctPalette());
+    Fill(frame);
+    screen.SetScreenSize(width, height);
+    screen.UploadFrame(frame);
+    screen.Present();
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(screen.Window(), &windowWidth, &windowHeight);
+    EXPECT_EQ(windowWidth, firstWidth) << width << "x" << height;
+    EXPECT_EQ(windowHeight, firstHeight) << width << "x" << height;
+    // The whole picture lies inside the window, its shape kept.
+    const ScreenRect fit = screen.PictureRect();
+    EXPECT_GE(fit.x, 0);
+    EXPECT_GE(fit.y, 0);
+    EXPECT_LE(fit.x + fit.width, windowWidth);
+    EXPECT_LE(fit.y + fit.height, windowHeight);
+    EXPECT_NEAR(static_cast<double>(fit.width) / fit.height, static_cast<double>(width) / height,
+                0.01);
+  }
+}
+
 TEST_F(WindowScreenTest, UploadOfTheWrongSizeIsIgnored) {
   WindowScreen screen("VELDAN test");
   Framebuffer frame;
   frame.SetMode(320, 200, DistinctPalette());
   Fill(frame);
-  screen.SetScreenSize(640, 480, 1);
+  screen.SetScreenSize(640, 480);
+  SDL_SetWindowSize(screen.Window(), 640, 480);
+  SDL_PumpEvents();
   screen.UploadFrame(frame);  // a frame that is not the screen's size must not be copied
   screen.Present();
   int width = 0;

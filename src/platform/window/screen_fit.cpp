@@ -5,11 +5,6 @@
 
 namespace veldan {
 
-int WholeScale(int width, int height, int roomWidth, int roomHeight) {
-  if (width <= 0 || height <= 0) return 1;
-  return std::max(1, std::min(roomWidth / width, roomHeight / height));
-}
-
 ScreenRect FitPicture(int width, int height, int outputWidth, int outputHeight) {
   if (width <= 0 || height <= 0 || outputWidth <= 0 || outputHeight <= 0) return {};
   int scale = std::min(outputWidth / width, outputHeight / height);
@@ -30,6 +25,12 @@ ScreenRect FitPicture(int width, int height, int outputWidth, int outputHeight) 
     h = std::max(h, 1);
   }
   return ScreenRect{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
+ScreenRect FirstWindowSize(int width, int height, int usableWidth, int usableHeight) {
+  ScreenRect size = FitPicture(width, height, usableWidth, usableHeight);
+  if (size.width <= 0 || size.height <= 0) return ScreenRect{0, 0, width, height};
+  return ScreenRect{0, 0, size.width, size.height};
 }
 
 }  // namespace veldan

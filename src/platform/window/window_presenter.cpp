@@ -11,6 +11,7 @@
 
 #include "pc/break_signal.h"
 #include "pc/program_exit.h"
+#include "pc/scroll_back.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/text_render.h"
 #include "platform/window/window_screen.h"
@@ -22,6 +23,26 @@ namespace {
 constexpr std::uint64_t kRepaintMs = 16;    // at most one repaint per frame while drawing
 constexpr std::uint64_t kPumpMs = 4;        // events are looked at this often while drawing
 constexpr std::size_t kKeyBufferSize = 32;  // keys beyond this are dropped, as on a full PC buffer
+constexpr int kWheelRows = 3;               // rows of scroll-back per notch of the mouse wheel
+constexpr int kExitCodeBreak = 255;
+
+// Keys that belong to the window, not to the program.
+bool IsFullScreenKey(SDL_Keycode sym, std::uint16_t mod) {
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const bool others = (mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) != 0;
+  if (others) return false;
+  return (sym == SDLK_F11 && !alt) || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt);
+}
+
+bool IsPauseKey(SDL_Keycode sym, std::uint16_t mod) {
+  return sym == SDLK_PAUSE && (mod & KMOD_CTRL) == 0;
+}
+
+// True for a key that means something on the PC (not Shift or Ctrl alone).
+bool IsRealKey(SDL_Keycode sym, std::uint16_t mod) {
+  const KeyDownMeaning meaning = MapKeyDown(sym, mod);
+  return meaning.key.has_value() || meaning.textFollows;
+}
 
 // SDL's video for the life of the presenter. SDL must not take SIGINT for itself:
 // the program's own break handler turns it into Ctrl-Break.
@@ -65,6 +86,7 @@ class WindowPresenter final : public Presenter {
     Refresh(false);
     for (;;) {
       Pump();
+      HoldWhilePaused();
       if (!keys_.empty()) {
         KeyInput key = keys_.front();
         keys_.pop_front();
@@ -87,6 +109,7 @@ class WindowPresenter final : public Presenter {
       speaker_.Feed();
     }
     if (now - lastPresentMs_ >= kRepaintMs) Refresh(false);
+    HoldWhilePaused();
     return !keys_.empty();
   }
 
@@ -102,6 +125,7 @@ class WindowPresenter final : public Presenter {
       Pump();
       speaker_.Feed();
       if (exposed_) Refresh(true);
+      HoldWhilePaused();
       const Clock::time_point now = Clock::now();
       if (now >= deadline) return;
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
@@ -114,9 +138,12 @@ class WindowPresenter final : public Presenter {
 
   void ModeChanged() override { Refresh(true); }
 
-  void Finish(int /*exitCode*/) override {
+  void Finish(int exitCode) override {
     speaker_.Stop();
     Refresh(true);
+    // A program that ends with a message (a runtime error, the driver file, a file it
+    // cannot handle) leaves it on view until it has been read: a key or the close.
+    if (exitCode != 0 && exitCode != kExitCodeBreak) WaitForLeave();
     SDL_StopTextInput();
   }
   // The window closes with the program.
@@ -128,8 +155,35 @@ class WindowPresenter final : public Presenter {
     while (SDL_PollEvent(&event) != 0) HandleEvent(event);
   }
 
+  // Pause holds the program where it is, as the PC's BIOS did, until the next key,
+  // which is used up. Ctrl-Break (and the window closed) ends the hold.
+  void HoldWhilePaused() {
+    if (!paused_) return;
+    Refresh(true);
+    while (paused_) {
+      speaker_.Feed();
+      if (exposed_) Refresh(true);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, speaker_.Sounding() ? 10 : 50) != 0) HandleEvent(event);
+    }
+  }
+
+  // Waits for a key or the window closed, with the scroll-back at hand meanwhile.
+  void WaitForLeave() {
+    keys_.clear();
+    paused_ = false;
+    for (;;) {
+      Pump();
+      if (!keys_.empty() || TakeBreakSignal()) return;
+      if (exposed_) Refresh(true);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, 50) != 0) HandleEvent(event);
+    }
+  }
+
   void PushKey(KeyInput key) {
     if (key.isBreak) {
+      paused_ = false;
       RaiseBreakSignal();
       keys_.push_back(key);
       return;
@@ -147,9 +201,11 @@ class WindowPresenter final : public Presenter {
           case SDL_WINDOWEVENT_CLOSE:
             PushKey(KeyInput::Break());
             break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Refresh(true);  // at once: the program may be busy for a while yet
+            break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
             exposed_ = true;
             break;
@@ -157,17 +213,64 @@ class WindowPresenter final : public Presenter {
             break;
         }
         break;
-      case SDL_KEYDOWN:
-        if (auto key = translator_.KeyDown(event.key.keysym.sym, event.key.keysym.mod)) {
-          PushKey(*key);
+      case SDL_MOUSEWHEEL:
+        if (!pc_.graphicsMode) {
+          const int notches =
+              event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+          MoveScrollBack(notches * kWheelRows);
         }
         break;
+      case SDL_KEYDOWN:
+        KeyDown(event.key.keysym.sym, event.key.keysym.mod);
+        break;
       case SDL_TEXTINPUT:
+        if (dropText_) {
+          dropText_ = false;  // the text of a key the window has used up
+          break;
+        }
         for (KeyInput key : translator_.Text(event.text.text)) PushKey(key);
         break;
       default:
         break;
     }
+  }
+
+  void KeyDown(SDL_Keycode sym, std::uint16_t mod) {
+    dropText_ = false;
+    if (IsFullScreenKey(sym, mod)) {
+      screen_.ToggleFullScreen();
+      dropText_ = true;
+      Refresh(true);
+      return;
+    }
+    const bool shift = (mod & KMOD_SHIFT) != 0 && (mod & (KMOD_CTRL | KMOD_ALT)) == 0;
+    if (shift && !pc_.graphicsMode && (sym == SDLK_PAGEUP || sym == SDLK_PAGEDOWN)) {
+      MoveScrollBack(sym == SDLK_PAGEUP ? ScrollBack::kPageRows : -ScrollBack::kPageRows);
+      return;
+    }
+    if (paused_ && IsRealKey(sym, mod) && MapKeyDown(sym, mod).key != KeyInput::Break()) {
+      paused_ = false;  // the key that ends a pause is used up
+      dropText_ = true;
+      return;
+    }
+    if (IsPauseKey(sym, mod)) {
+      paused_ = true;
+      return;
+    }
+    if (scroll_.Active() && IsRealKey(sym, mod)) {
+      scroll_.Leave();  // any other key goes back to the live screen, and only that
+      dropText_ = true;
+      shownVersion_.reset();
+      Refresh(true);
+      return;
+    }
+    if (auto key = translator_.KeyDown(sym, mod)) PushKey(*key);
+  }
+
+  void MoveScrollBack(int rows) {
+    if (!scroll_.Move(pc_.text, rows)) return;
+    shownVersion_.reset();
+    Refresh(true);
   }
 
   // Shows the PC as it is: uploads what changed, presents when anything did (or
@@ -179,17 +282,19 @@ class WindowPresenter final : public Presenter {
     const int height = graphics ? pc_.framebuffer.Height() : kTextHeightPx;
     if (graphics != shownGraphics_ || width != screen_.ScreenWidth() ||
         height != screen_.ScreenHeight()) {
-      const int scale = graphics ? screen_.DesktopScale(width, height) : 1;
-      screen_.SetScreenSize(width, height, scale);
+      screen_.SetScreenSize(width, height);
       shownGraphics_ = graphics;
       shownVersion_.reset();
       always = true;
     }
+    if (graphics) scroll_.Leave();
     const std::uint64_t version = graphics ? pc_.framebuffer.Version() : pc_.text.Version();
     const bool changed = shownVersion_ != version;
     if (changed) {
       if (graphics) {
         screen_.UploadFrame(pc_.framebuffer);
+      } else if (scroll_.Active()) {
+        screen_.UploadText(scroll_.View(pc_.text), false);
       } else {
         screen_.UploadText(pc_.text, true);
       }
@@ -211,6 +316,9 @@ class WindowPresenter final : public Presenter {
   bool shownGraphics_ = false;
   std::optional<std::uint64_t> shownVersion_;
   bool exposed_ = false;
+  bool paused_ = false;
+  bool dropText_ = false;  // the TEXTINPUT of the last KEYDOWN is not a key
+  ScrollBack scroll_;
   std::uint64_t lastPresentMs_ = 0;
   std::uint64_t lastPumpMs_ = 0;
 };

@@ -47,19 +47,33 @@ class TextureLock {
   int pitchPixels_ = 0;
 };
 
+// Room for a window manager's frame and title bar, which SDL can tell only once
+// the window is on the screen.
+constexpr int kFrameSidesPx = 10;
+constexpr int kFrameTopPx = 40;
+
+// The first window size: the text screen at the largest whole scale that fits the
+// usable area of the first display with room for a frame.
+ScreenRect FirstSize() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    return ScreenRect{0, 0, kTextWidthPx, kTextHeightPx};
+  }
+  return FirstWindowSize(kTextWidthPx, kTextHeightPx, usable.w - kFrameSidesPx,
+                         usable.h - kFrameTopPx);
+}
+
 }  // namespace
 
 WindowScreen::WindowScreen(const char* title) : width_(kTextWidthPx), height_(kTextHeightPx) {
-  // Nearest-neighbour scaling keeps every PC pixel a sharp square.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
-                                 height_, SDL_WINDOW_RESIZABLE));
+  const ScreenRect size = FirstSize();
+  window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                 size.height, SDL_WINDOW_RESIZABLE));
   if (!window_) Fail("window");
   // No vsync: we repaint on our own clock, and a drawing must not wait for frames.
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) Fail("renderer");
-  windowScale_ = 1;
   MakeTexture();
 }
 
@@ -72,37 +86,16 @@ void WindowScreen::MakeTexture() {
   if (lock.Locked()) std::fill(lock.Pixels().begin(), lock.Pixels().end(), Argb(0, 0, 0));
 }
 
-void WindowScreen::SetScreenSize(int width, int height, int windowScale) {
-  const bool resize = width != width_ || height != height_ || windowScale != windowScale_;
-  if (width != width_ || height != height_) {
-    width_ = width;
-    height_ = height;
-    MakeTexture();
-  }
-  if (resize) {
-    windowScale_ = windowScale;
-    SDL_SetWindowSize(window_.get(), width_ * windowScale_, height_ * windowScale_);
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
-    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-  }
+void WindowScreen::SetScreenSize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  MakeTexture();
 }
 
-int WindowScreen::DesktopScale(int width, int height) const {
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-    return 1;
-  }
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  // Known only once a window manager has framed the window; zero otherwise.
-  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
-    top = left = bottom = right = 0;
-  }
-  return WholeScale(width, height, usable.w - left - right, usable.h - top - bottom);
+void WindowScreen::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowScreen::UploadText(const TextScreen& text, bool showCursor) {
@@ -128,6 +121,10 @@ void WindowScreen::Present() {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   const ScreenRect fit = PictureRect();
+  // Whole scales keep every PC pixel a sharp square; a screen larger than the
+  // window is shrunk smoothly, so that thin lines and small text stay visible.
+  const bool shrunk = fit.width < width_ || fit.height < height_;
+  SDL_SetTextureScaleMode(texture_.get(), shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const SDL_Rect dest{fit.x, fit.y, fit.width, fit.height};
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dest);
   SDL_RenderPresent(renderer_.get());

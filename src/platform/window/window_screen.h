@@ -1,6 +1,7 @@
 #pragma once
-// The SDL window that is the PC's monitor: one streaming texture the size of the
-// current screen, shown at a whole scale in the middle of the window.
+// The SDL window that is the PC's monitor: one window that keeps its size and place
+// whatever the PC shows, and one streaming texture the size of the current screen,
+// fitted into the window with its shape kept.
 #include <SDL.h>
 
 #include <cstdint>
@@ -22,15 +23,15 @@ struct SdlDeleter {
 
 class WindowScreen {
  public:
-  // Opens the window in text size. SDL's video must be initialised. Throws
-  // ProgramExit (code 1) when no window or renderer can be had.
+  // Opens the window with the text screen at the largest whole scale that fits the
+  // display's usable area. SDL's video must be initialised. Throws ProgramExit
+  // (code 1) when no window or renderer can be had.
   explicit WindowScreen(const char* title);
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;
 
-  // The screen is `width` x `height` pixels; `windowScale` is the whole scale the
-  // window is sized for (the window is resized and centred when that changes).
-  void SetScreenSize(int width, int height, int windowScale);
+  // The screen is `width` x `height` pixels from now on; the window stays as it is.
+  void SetScreenSize(int width, int height);
   int ScreenWidth() const { return width_; }
   int ScreenHeight() const { return height_; }
 
@@ -40,9 +41,8 @@ class WindowScreen {
   // Draws the texture into the window and shows it.
   void Present();
 
-  // The largest whole scale at which a width x height screen fits the desktop
-  // the window is on, its frame included.
-  int DesktopScale(int width, int height) const;
+  // Between a window and the whole display, as Alt+Enter and F11 ask.
+  void ToggleFullScreen();
   // Where the picture lies in the window's output now.
   ScreenRect PictureRect() const;
   // What the renderer drew last, as ARGB rows of OutputWidth() pixels (for checks).
@@ -57,7 +57,6 @@ class WindowScreen {
   std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
   int width_ = 0;
   int height_ = 0;
-  int windowScale_ = 0;
 };
 
 }  // namespace veldan
