@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ TEST_P(ZScaleTest, StoresTheNumberWithinZeroToTwo) {
   StartWithSettings(GetParam().script);
   EditZScale(program);
   EXPECT_DOUBLE_EQ(state().zScale, GetParam().zScale) << GetParam().script;
+  // A negative zero would show as "-0.000" on the menu.
+  EXPECT_FALSE(std::signbit(state().zScale)) << GetParam().script;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ZScaleTest,
@@ -82,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ZScaleTest,
                                          ZCase{"1e999\n", 2.0}, ZCase{"-1e999\n", 0.0},
                                          ZCase{"2.0000001\n", 2.0}, ZCase{"abc\n1.5\n", 1.5},
                                          ZCase{"1,5\n.5\n", 0.5}, ZCase{"x 1\ny\n1.75\n", 1.75},
-                                         ZCase{"15E-1\n", 1.5}));
+                                         ZCase{"15E-1\n", 1.5}, ZCase{"-0\n", 0.0},
+                                         ZCase{"-0.000\n", 0.0}));
 
 TEST_F(EffectSettingsTest, ZScaleNotANumberHintsAndAsksAgain) {
   StartWithSettings("abc\n1.5\n");

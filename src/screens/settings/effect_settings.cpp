@@ -47,7 +47,8 @@ void EditZScale(Program& program) {
   console.Write(kPrompt);
   double zScale = ReadNumber(console, kPrompt, "Please type a number, such as 1.5",
                              [](std::string_view token) { return ParseReal(token); });
-  if (zScale < kMinZScale) zScale = kMinZScale;
+  // "-0" is raised to 0 as well: a negative zero would show as "-0.000".
+  if (zScale <= kMinZScale) zScale = kMinZScale;
   if (zScale > kMaxZScale) zScale = kMaxZScale;
   program.state.zScale = zScale;
 }
