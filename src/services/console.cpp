@@ -91,6 +91,11 @@ bool Console::KeyPressed() {
 }
 
 std::string Console::ReadLine(std::size_t maxLength) {
+  return ReadLine(maxLength, [](std::string_view) {});
+}
+
+std::string Console::ReadLine(std::size_t maxLength,
+                              const std::function<void(std::string_view line)>& edited) {
   std::string line;
   for (;;) {
     std::uint8_t c = NextCode();
@@ -103,12 +108,14 @@ std::string Console::ReadLine(std::size_t maxLength) {
       if (!line.empty()) {
         line.pop_back();
         Write("\b \b");
+        edited(line);
       }
       continue;
     }
     if (c < 32 || line.size() >= kLineCapacity) continue;
     line.push_back(static_cast<char>(c));
     Write(static_cast<char>(c));
+    edited(line);
   }
   Write("\r\n");
   if (line.size() > maxLength) line.resize(maxLength);

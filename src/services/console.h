@@ -1,6 +1,7 @@
 #pragma once
 // The text console of the PC: screen output, the keyboard, the speaker.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ class Console {
   // Reads one line with echo; Backspace edits; Enter ends it (and moves to the
   // next line). Keeps at most `maxLength` characters, the rest is dropped.
   std::string ReadLine(std::size_t maxLength);
+  // The same, telling `edited` the line so far after every character typed or
+  // erased, so that a graphics screen can show it too.
+  std::string ReadLine(std::size_t maxLength,
+                       const std::function<void(std::string_view line)>& edited);
   // Reads a number the way the old runtime did: blanks and empty lines are
   // skipped, the token runs up to the next blank, the rest of the line is dropped.
   // Returns the token; the caller decides whether it is a number.

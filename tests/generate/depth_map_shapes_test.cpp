@@ -267,6 +267,49 @@ TEST_F(ShapeTest, MessageIsDrawnAtDepthTenInCharactersMaxXDiv64Wide) {
   }
 }
 
+TEST_F(ShapeTest, TypedMessageIsEchoedBelowThePromptAndGoesBeforeTheMessageIsDrawn) {
+  const std::string wide(60, 'W');  // 60 characters of 16 pixels: wider than 640
+  struct Case {
+    std::string keys;
+    std::vector<std::string> echoes;  // at the key waits after the menu's
+    std::string message;
+  };
+  const Case cases[] = {
+      {"MHi\b\n", {"", "H", "Hi", "H"}, "H"},  // Backspace erases the echo
+      {"M" + wide + "Z\n", {}, wide + "Z"},    // only the end that fits is shown
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    presenter.screens.clear();
+    Generate(2, c.keys);
+    const std::vector<std::uint8_t> saved(pc.framebuffer.Pixels().begin(),
+                                          pc.framebuffer.Pixels().end());
+    const auto expected = [&](std::string_view typed) {
+      EnterMode(2);
+      graphics.SetTextStyle(0, 0, 2);
+      graphics.SetTextJustify(1, 1);
+      graphics.SetColor(100);
+      graphics.OutTextXY(Cx(), Cy(), "Write a short Message");
+      graphics.OutTextXY(Cx(), Cy() + graphics.TextHeight("H") + 2, typed);
+      return std::vector<std::uint8_t>(pc.framebuffer.Pixels().begin(),
+                                       pc.framebuffer.Pixels().end());
+    };
+    std::vector<std::string> echoes = c.echoes;
+    if (echoes.empty()) echoes = {"", c.message.substr(c.message.size() - 40)};
+    for (std::size_t i = 0; i < c.echoes.size(); ++i) {
+      ASSERT_GT(presenter.screens.size(), i + 1);
+      EXPECT_EQ(presenter.screens[i + 1].pixels, expected(echoes[i])) << "echo " << echoes[i];
+    }
+    if (c.echoes.empty()) {
+      EXPECT_EQ(presenter.screens.back().pixels, expected(echoes[1])) << "the last 40 characters";
+    }
+    // Prompt and echo are cleared: the depth map is the message alone.
+    EnterMode(2);
+    DrawMessage(graphics, c.message);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), pc.framebuffer.Pixels().begin()));
+  }
+}
+
 TEST_F(ShapeTest, EmptyMessageIsVeldanAndBlanksDrawNothing) {
   Generate(2, "M\n");
   const std::vector<std::uint8_t> empty(pc.framebuffer.Pixels().begin(),

@@ -1,7 +1,11 @@
 #include "screens/generate/depth_map_shapes.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/shapes/shapes.h"
 
@@ -23,14 +27,33 @@ void DrawMenu(GraphicsDevice& graphics) {
   }
 }
 
+// Shows the message typed so far centred below the prompt, in the prompt's style;
+// of a message wider than the screen, the end that fits. Erases by whole rows of
+// colour 0, which leaves the drawing state as it was.
+void EchoMessage(GraphicsDevice& graphics, int centreY, std::string_view typed) {
+  const int height = graphics.TextHeight("H");
+  const int top = std::max(0, centreY - height / 2 - 1);
+  const int bottom = std::min(graphics.GetMaxY(), centreY + height / 2 + 1);
+  const std::vector<std::uint8_t> blank(static_cast<std::size_t>(graphics.GetMaxX()) + 1, 0);
+  for (int y = top; y <= bottom; ++y) graphics.PutRow(y, blank);
+  while (!typed.empty() && graphics.TextWidth(typed) > graphics.GetMaxX() + 1) {
+    typed.remove_prefix(1);
+  }
+  graphics.OutTextXY(graphics.GetMaxX() / 2, centreY, typed);
+}
+
 void AskAndDrawMessage(Program& program) {
   GraphicsDevice& graphics = program.graphics;
   graphics.SetTextJustify(1, 1);
   graphics.SetColor(kMenuColor);
-  graphics.OutTextXY(graphics.GetMaxX() / 2, graphics.GetMaxY() / 2, "Write a short Message");
+  const int promptY = graphics.GetMaxY() / 2;
+  graphics.OutTextXY(graphics.GetMaxX() / 2, promptY, "Write a short Message");
   program.console.Delay(100);
-  std::string text = program.console.ReadLine(255);
+  const int echoY = promptY + graphics.TextHeight("H") + 2;
+  std::string text = program.console.ReadLine(
+      255, [&](std::string_view typed) { EchoMessage(graphics, echoY, typed); });
   if (text.empty()) text = "VELDAN";
+  // The prompt and the echo go with the clear: the depth map holds the message only.
   graphics.ClearDevice();
   DrawMessage(graphics, text);
 }
