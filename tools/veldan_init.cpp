@@ -1,11 +1,17 @@
-// veldan-init DIR: writes the program's start files into DIR.
+// veldan-init DIR: writes the program's start files and its manual, VELDAN.DOC, into DIR.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/graphics/driver_file.h"
 #include "core/shapes/start_files.h"
+#include "manual_page.h"
+#include "manual_text.h"
 #include "pc/exit_codes.h"
 
 namespace {
@@ -13,8 +19,18 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: veldan-init [--force] DIR\n"
     "       veldan-init --help | --version\n"
-    "Writes the start files of veldan (SVGA256.BGI and the sample files) into DIR,\n"
-    "making DIR if needed. Files already there are kept unless --force is given.\n";
+    "Writes the start files of veldan (SVGA256.BGI and the sample files) and its\n"
+    "manual VELDAN.DOC into DIR, making DIR if needed. Files already there are kept\n"
+    "unless --force is given.\n";
+
+// True when the file at `path` is our driver file, judged as graphics start does.
+bool IsOurDriverFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(veldan::kDriverSignature.size());
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return veldan::IsDriverFile(bytes);
+}
 
 int Init(const std::filesystem::path& dir, bool force) {
   std::error_code error;
@@ -23,9 +39,20 @@ int Init(const std::filesystem::path& dir, bool force) {
     std::cerr << "veldan-init: cannot make " << dir << ": " << error.message() << '\n';
     return veldan::exit_code::kCannotRun;
   }
-  for (const veldan::StartFile& file : veldan::MakeStartFiles()) {
+  std::vector<veldan::StartFile> files = veldan::MakeStartFiles();
+  files.push_back(veldan::StartFile{"VELDAN.DOC", veldan::ManualText(veldan::kManualPage)});
+  int code = veldan::exit_code::kSuccess;
+  for (const veldan::StartFile& file : files) {
     std::filesystem::path path = dir / file.name;
     if (!force && std::filesystem::exists(path)) {
+      if (file.name == veldan::kDriverFileName && !IsOurDriverFile(path)) {
+        // Kept, as every file is without --force, but graphics would refuse it.
+        std::cerr << "veldan-init: " << path.string()
+                  << " is not this program's driver file: kept; veldan-init --force "
+                  << dir.string() << " writes it again\n";
+        code = veldan::exit_code::kCannotRun;
+        continue;
+      }
       std::cout << "kept    " << path.string() << '\n';
       continue;
     }
@@ -38,7 +65,7 @@ int Init(const std::filesystem::path& dir, bool force) {
     }
     std::cout << "wrote   " << path.string() << '\n';
   }
-  return veldan::exit_code::kSuccess;
+  return code;
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // to a menu with every start file found and makes a hidden image with H; G then I
 // and G then P write their files and change the settings shown.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "support/veldan_run.h"
@@ -83,6 +86,76 @@ TEST(GenerateEndToEnd, VeldanInitKeepsFilesAlreadyThereUnlessForced) {
   Init(dir.path(), "--force");
   EXPECT_NE(ReadFile(dir / "PT1.BMP"), "mine");
   EXPECT_EQ(ReadFile(dir / "TORUS.BMP"), torus);
+}
+
+TEST(GenerateEndToEnd, VeldanInitKeepsAForeignDriverFileButSaysHowToMendIt) {
+  TempDir dir;
+  WriteFile(dir / "SVGA256.BGI", "a driver of some other program\r\n\x1a");
+  const fs::path log = dir / "init.log";
+  const std::string command = std::string("'") + VELDAN_INIT_BINARY + "' '" + dir.path().string() +
+                              "' >'" + log.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string said = ReadFile(log);
+  EXPECT_NE(said.find("SVGA256.BGI is not this program's driver file"), std::string::npos) << said;
+  EXPECT_NE(said.find("veldan-init --force"), std::string::npos) << said;
+  EXPECT_EQ(ReadFile(dir / "SVGA256.BGI"), "a driver of some other program\r\n\x1a");
+  EXPECT_TRUE(fs::exists(dir / "TORUS.BMP")) << "the other files are written all the same";
+  Init(dir.path(), "--force");
+  EXPECT_EQ(Init(dir.path()).find("not this program's"), std::string::npos);
+}
+
+// The words of a manual page without its macros and font changes, blanks dropped.
+std::string ManPageLetters(const std::string& roff) {
+  std::string letters;
+  std::istringstream in(roff);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with(".TH") || line.starts_with(".nh") || line.starts_with(".br") ||
+        line.starts_with(".PP") || line.starts_with(".TP")) {
+      continue;
+    }
+    if (line.starts_with(".")) line = line.substr(std::min(line.size(), line.find(' ')));
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '\\' && i + 1 < line.size()) {
+        const char next = line[++i];
+        if (next == 'f') ++i;
+        if (next == '-') letters += '-';
+        if (next == 'e') letters += '\\';
+        continue;
+      }
+      if (c != ' ' && c != '"') letters += c;
+    }
+  }
+  return letters;
+}
+
+TEST(GenerateEndToEnd, VeldanInitWritesTheManualPageAsVeldanDoc) {
+  TempDir dir;
+  Init(dir.path());
+  const std::string doc = ReadFile(dir / "VELDAN.DOC");
+  std::istringstream lines(doc);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "VELDAN(6)");
+  std::string letters;
+  int count = 1;
+  while (std::getline(lines, line)) {
+    ++count;
+    EXPECT_LE(line.size(), 80u) << "line " << count << ": " << line;
+    EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    for (char c : line) {
+      if (c != ' ' && c != '"') letters += c;
+    }
+  }
+  // Every word of the page and nothing else, in its order: one source for both.
+  EXPECT_EQ(letters, ManPageLetters(ReadFile(fs::path(VELDAN_SOURCE_DIR) / "man" / "veldan.6")));
+  for (const char* heading : {"\nNAME\n", "\nKEYS\n", "\n   Palette keys\n", "\nFILES\n"}) {
+    EXPECT_NE(doc.find(heading), std::string::npos) << heading;
+  }
+  EXPECT_NE(doc.find("\n       H      Hide the input"), std::string::npos) << "a tagged paragraph";
 }
 
 TEST(GenerateEndToEnd, GThenISavesTheScreenAsVeldanBmpAndMakesItTheInput) {

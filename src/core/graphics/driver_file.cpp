@@ -27,15 +27,16 @@ void CheckDriverFile(std::string_view path) {
   const std::vector<std::string> found = FindFilesIn(folder, kDriverFileName);
   if (found.empty()) {
     throw ProgramExit{exit_code::kCannotRun,
-                      std::string(kDriverFileName) + " is missing: graphics cannot start"};
+                      std::string(kDriverFileName) +
+                          " is missing: graphics cannot start (veldan-init . writes it)"};
   }
   ByteFile file = ByteFile::OpenRead(folder.empty() ? found.front() : folder + "/" + found.front());
   std::vector<std::uint8_t> bytes(kDriverSignature.size());
   bytes.resize(file.ReadSome(bytes));
   if (!IsDriverFile(bytes)) {
-    throw ProgramExit{
-        exit_code::kCannotRun,
-        std::string(kDriverFileName) + " is not this program's driver file: graphics cannot start"};
+    throw ProgramExit{exit_code::kCannotRun,
+                      std::string(kDriverFileName) +
+                          " is not this program's driver file (veldan-init --force . mends it)"};
   }
 }
 
