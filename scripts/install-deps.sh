@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages veldan needs that are missing, with sudo when not root.
+# Exit 3: packages are missing and there is neither root nor sudo to install them.
 #   install-deps.sh          what building and running need
 #   install-deps.sh --test   also what the tests need
 set -euo pipefail
@@ -19,7 +20,15 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    # Without root and without sudo nothing can be installed: say what to run as root.
+    echo "install-deps: missing packages: ${missing[*]}" >&2
+    echo "install-deps: run as root:  apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 3
+  fi
+  sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
