@@ -280,7 +280,7 @@ TEST_F(ShapeTest, TypedMessageIsEchoedBelowThePromptAndGoesBeforeTheMessageIsDra
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    presenter.screens.clear();
+    presenter.graphicsScreens.clear();
     Generate(2, c.keys);
     const std::vector<std::uint8_t> saved(pc.framebuffer.Pixels().begin(),
                                           pc.framebuffer.Pixels().end());
@@ -297,11 +297,11 @@ TEST_F(ShapeTest, TypedMessageIsEchoedBelowThePromptAndGoesBeforeTheMessageIsDra
     std::vector<std::string> echoes = c.echoes;
     if (echoes.empty()) echoes = {"", c.message.substr(c.message.size() - 40)};
     for (std::size_t i = 0; i < c.echoes.size(); ++i) {
-      ASSERT_GT(presenter.screens.size(), i + 1);
-      EXPECT_EQ(presenter.screens[i + 1].pixels, expected(echoes[i])) << "echo " << echoes[i];
+      ASSERT_GT(presenter.graphicsScreens.size(), i + 1);
+      EXPECT_EQ(presenter.graphicsScreens[i + 1].pixels, expected(echoes[i])) << "echo " << echoes[i];
     }
     if (c.echoes.empty()) {
-      EXPECT_EQ(presenter.screens.back().pixels, expected(echoes[1])) << "the last 40 characters";
+      EXPECT_EQ(presenter.graphicsScreens.back().pixels, expected(echoes[1])) << "the last 40 characters";
     }
     // Prompt and echo are cleared: the depth map is the message alone.
     EnterMode(2);
