@@ -48,8 +48,7 @@ TEST(GraphicsCoreE2eTest, DriverFileReplacedByAForeignOneIsRefusedAtTheStartOfGr
   EXPECT_EQ(FindGraphics(run), nullptr);
   EXPECT_EQ(run.exitLine, 1) << run.stdoutText;
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.stderrText.find("SVGA256.BGI is not this program's driver file"),
-            std::string::npos)
+  EXPECT_NE(run.stderrText.find("SVGA256.BGI is not this program's driver file"), std::string::npos)
       << run.stderrText;
   EXPECT_NE(run.stderrText.find("veldan-init --force"), std::string::npos) << "how to mend it";
 }

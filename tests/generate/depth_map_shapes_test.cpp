@@ -298,10 +298,12 @@ TEST_F(ShapeTest, TypedMessageIsEchoedBelowThePromptAndGoesBeforeTheMessageIsDra
     if (echoes.empty()) echoes = {"", c.message.substr(c.message.size() - 40)};
     for (std::size_t i = 0; i < c.echoes.size(); ++i) {
       ASSERT_GT(presenter.graphicsScreens.size(), i + 1);
-      EXPECT_EQ(presenter.graphicsScreens[i + 1].pixels, expected(echoes[i])) << "echo " << echoes[i];
+      EXPECT_EQ(presenter.graphicsScreens[i + 1].pixels, expected(echoes[i]))
+          << "echo " << echoes[i];
     }
     if (c.echoes.empty()) {
-      EXPECT_EQ(presenter.graphicsScreens.back().pixels, expected(echoes[1])) << "the last 40 characters";
+      EXPECT_EQ(presenter.graphicsScreens.back().pixels, expected(echoes[1]))
+          << "the last 40 characters";
     }
     // Prompt and echo are cleared: the depth map is the message alone.
     EnterMode(2);
