@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool uncompressed = static_cast<std::int16_t>(info.biCompression) == 0;
     const std::int64_t rowBytes =
         RowBytes(static_cast<std::int16_t>(info.biWidth), info.biBitCount);
-    for (int y = 0; y < rows && !file.Eof(); ++y) {
+    // As the hidden image reads its depth map: row after row whether or not data is
+    // left, so that a row read at the end of the file is tried as well.
+    for (int y = 0; y < rows; ++y) {
       const std::int64_t before = test::PositionOf(file);
       ReadBmpRow(file, info, *row, pair);
       // An uncompressed row takes exactly its stored length, however wide it is.

@@ -9,6 +9,9 @@ bytes() { for v in "$@"; do printf "\\x$(printf %02x $((v & 255)))"; done; }
 u16() { bytes $(($1)) $(($1 >> 8)); }
 u32() { bytes $(($1)) $(($1 >> 8)) $(($1 >> 16)) $(($1 >> 24)); }
 repeat() { local n=$1; shift; for ((i = 0; i < n; i++)); do bytes "$@"; done; }
+# The bytes of a block made once, written N times (long seeds stay quick to make).
+#   times N < BLOCK
+times() { local block; block=$(mktemp); cat >"$block"; for ((t = 0; t < $1; t++)); do cat "$block"; done; rm -f "$block"; }
 
 # The two headers and a colour table of `entries` entries (grey ramp).
 #   bmp_head WIDTH HEIGHT BITS COMPRESSION OFFBITS ENTRIES
@@ -33,6 +36,10 @@ d=$out/bmp_file
 { bmp_head 4 2 4 2 118 16; bytes 4 17 0 0 4 34 0 1; } >"$d/rle4-4x2"
 { bmp_head 3 1 0 0 58 1; bytes 9 9 9 0; } >"$d/0bit-3x1"
 { bmp_head 2049 1 8 1 1078 256; repeat 9 255 7; bytes 0 0; } >"$d/rle8-wide"
+# Longer than the file's 64 KiB read-ahead, with absolute runs across its end, and
+# rows for 290 of the 300 picture rows: the last rows find no data left.
+{ bmp_head 255 300 8 1 1078 256; { bytes 0 254 $(seq 1 254) 1 9 0 0; } | times 290; } \
+  >"$d/rle8-past-read-ahead"
 
 # rle8_row: biWidth (16 bits), then pair data.
 d=$out/rle8_row
@@ -42,6 +49,9 @@ d=$out/rle8_row
 { u16 0; bytes 255 1 255 2 0 0; } >"$d/width-0"
 { u16 2048; repeat 8 255 3; bytes 8 4 0 0; } >"$d/full-row"
 { u16 65535; bytes 0 5 1 2 3 4 5 0 4 4 0 0; } >"$d/negative-width"
+# Longer than the file's 64 KiB read-ahead: rows of two-pixel runs, so that a pair
+# ends right at the read-ahead's end and the next ones are read beyond it.
+{ u16 2048; { repeat 1024 2 5; bytes 0 0; } | times 33; } >"$d/runs-past-read-ahead"
 
 # hidden_row: symmetry and hide type, zScale x 500, repeatScale, patternWidth,
 # width, then the bytes the depth and pattern rows are made of.

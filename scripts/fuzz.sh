@@ -8,6 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 build=$top/build-fuzz
 artifacts=$build/artifacts
+# Twice the byte file's 64 KiB read-ahead, so that inputs reach past its end.
+max_len=131072
 
 cd "$top"
 cmake --preset fuzz >/dev/null
@@ -24,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 pids=()
 for t in "${targets[@]}"; do
   mkdir "$work/$t"
-  "$build/fuzz_$t" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+  "$build/fuzz_$t" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$t-" "$work/$t" "$top/fuzz/corpus/$t" \
     >"$work/$t.log" 2>&1 &
   pids+=($!)
