@@ -271,6 +271,19 @@ ByteFile ByteFile::Create(std::string_view name) {
   return file;
 }
 
+ByteFile ByteFile::Adopt(int fd, std::string_view name) {
+  ByteFile file;
+  file.impl_ = std::make_unique<Impl>();
+  file.impl_->name = std::string(name);
+  file.impl_->fd = fd;
+  const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+  file.impl_->readable = access == O_RDONLY || access == O_RDWR;
+  file.impl_->writable = access == O_WRONLY || access == O_RDWR;
+  file.impl_->seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
+  file.impl_->buffer.resize(kBufferSize);
+  return file;
+}
+
 void ByteFile::Read(std::span<std::uint8_t> bytes) {
   if (ReadSome(bytes) != bytes.size()) Fail(dos_error::kReadPastEnd);
 }

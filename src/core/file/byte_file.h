@@ -32,6 +32,9 @@ class ByteFile {
   static ByteFile OpenRead(std::string_view name);
   // Creates (or empties) for writing; "NUL" discards every byte. Error 2, 3 or 5.
   static ByteFile Create(std::string_view name);
+  // Takes over a descriptor the caller has opened (and now owns no longer), for
+  // files opened in ways of their own; `name` is kept for messages.
+  static ByteFile Adopt(int fd, std::string_view name);
 
   // Reads exactly bytes.size() bytes, or error 100.
   void Read(std::span<std::uint8_t> bytes);
