@@ -12,6 +12,7 @@
 
 #include "core/graphics/graphics_device.h"
 #include "pc/break_signal.h"
+#include "pc/fatal_signals.h"
 #include "pc/program_exit.h"
 #include "platform/headless/headless_presenter.h"
 #include "platform/presenter_module.h"
@@ -110,6 +111,9 @@ std::unique_ptr<Presenter> MakePresenter(VirtualPc& pc, const std::string& displ
 }
 
 int Run() {
+  // Before anything is written: a write to a closed pipe or past the file size
+  // limit fails like any other write, and no signal leaves a half-made file.
+  InstallFatalSignals();
   VirtualPc pc;
   std::unique_ptr<Presenter> presenter;
   const auto chosen = Env("VELDAN_DISPLAY");

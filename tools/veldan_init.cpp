@@ -2,17 +2,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/file/replacing_file.h"
 #include "core/graphics/driver_file.h"
 #include "core/shapes/start_files.h"
 #include "manual_page.h"
 #include "manual_text.h"
 #include "pc/exit_codes.h"
+#include "pc/fatal_signals.h"
+#include "pc/program_exit.h"
 
 namespace {
 
@@ -44,7 +47,8 @@ int Init(const std::filesystem::path& dir, bool force) {
   int code = veldan::exit_code::kSuccess;
   for (const veldan::StartFile& file : files) {
     std::filesystem::path path = dir / file.name;
-    if (!force && std::filesystem::exists(path)) {
+    // Whatever holds the name (a link too, even a dangling one) is kept.
+    if (!force && std::filesystem::exists(std::filesystem::symlink_status(path))) {
       if (file.name == veldan::kDriverFileName && !IsOurDriverFile(path)) {
         // Kept, as every file is without --force, but graphics would refuse it.
         std::cerr << "veldan-init: " << path.string()
@@ -56,11 +60,14 @@ int Init(const std::filesystem::path& dir, bool force) {
       std::cout << "kept    " << path.string() << '\n';
       continue;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(file.contents.data(), static_cast<std::streamsize>(file.contents.size()));
-    out.close();
-    if (!out) {
-      std::cerr << "veldan-init: cannot write " << path << '\n';
+    // Replaced by name, never followed, and only once the whole file is written.
+    try {
+      veldan::ReplacingFile out(path.string());
+      out.File().Write(std::span(reinterpret_cast<const std::uint8_t*>(file.contents.data()),
+                                 file.contents.size()));
+      out.Commit();
+    } catch (const veldan::ProgramExit& exit) {
+      std::cerr << "veldan-init: cannot write " << path << ": " << exit.message << '\n';
       return veldan::exit_code::kCannotRun;
     }
     std::cout << "wrote   " << path.string() << '\n';
@@ -71,6 +78,9 @@ int Init(const std::filesystem::path& dir, bool force) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit fails like a full disk; an interrupted run
+  // leaves no half-made file.
+  veldan::InstallFatalSignals(true);
   bool force = false;
   std::string dir;
   for (int i = 1; i < argc; ++i) {

@@ -39,10 +39,15 @@ extern "C" void OnFatalSignal(int sig) {
   raise(sig);
 }
 
-// The signals whose default action ends the process, apart from the break
-// signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and the two that are ignored.
-bool EndsTheProcess(int sig) {
+// The signals whose default action ends the process, apart from the two that are
+// ignored and, unless asked for, the break signals the program handles itself.
+bool EndsTheProcess(int sig, bool breakSignalsToo) {
   switch (sig) {
+    case SIGINT:
+    case SIGTERM:
+    case SIGHUP:
+    case SIGQUIT:
+      return breakSignalsToo;
     case SIGABRT:
     case SIGALRM:
     case SIGBUS:
@@ -67,7 +72,7 @@ bool EndsTheProcess(int sig) {
 
 }  // namespace
 
-void InstallFatalSignals() {
+void InstallFatalSignals(bool breakSignalsToo) {
   Registry& r = TheRegistry();
   if (r.installed) return;
   r.installed = true;
@@ -77,7 +82,7 @@ void InstallFatalSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
   for (int sig = 1; sig < NSIG; ++sig) {
-    if (!EndsTheProcess(sig)) continue;
+    if (!EndsTheProcess(sig, breakSignalsToo)) continue;
     // A handler that is already there (a sanitizer's, an ignore inherited from the
     // parent) stays: only default actions are taken over.
     struct sigaction current {};

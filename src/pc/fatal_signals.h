@@ -8,8 +8,9 @@ namespace veldan {
 
 // Ignores SIGPIPE and SIGXFSZ, so that a write to a closed pipe or past the file
 // size limit fails like any other write; catches the other fatal signals that
-// still have their default action. Safe to call more than once.
-void InstallFatalSignals();
+// still have their default action. A program without Ctrl-Break (a tool) passes
+// true to have the four break signals taken as fatal too. Safe to call more than once.
+void InstallFatalSignals(bool breakSignalsToo = false);
 
 // Called from the fatal-signal handler before the signal ends the process: only
 // async-signal-safe calls. One at a time; nullptr removes it.

@@ -1,7 +1,8 @@
 // The ways of ending that the terminal presenter's own tests leave out, each in an
 // 80x25 tmux session: a runtime error, the refusal of an unknown compression, and
-// SIGTERM and SIGHUP (taken as Ctrl-Break). After each the shell's terminal must be
-// back as it was: echo, line editing and signals on, the program's screen gone, and
+// SIGTERM and SIGHUP (taken as Ctrl-Break), a write past the file size limit, and
+// signals whose default action ends the process. After each the shell's terminal
+// must be back as it was: every setting as before, the alternate screen left, and
 // the reason for an end with a message readable below it, once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -74,16 +76,22 @@ class TerminalExitTest : public ::testing::Test {
     if (started_) Tmux({"kill-server"});
   }
 
-  // Starts the program in the terminal presenter; the shell around it reports its
-  // exit code and the terminal modes once it has ended.
-  void Start() {
+  // Starts the program in the terminal presenter (under `limits`, commands such as
+  // "ulimit -f 200; "); the shell around it reports its exit code, whether the
+  // terminal settings are those it started with, and the main modes.
+  void Start(const std::string& limits = "") {
     WriteFile(dir_ / "run.sh",
               "cd '" + dir_.path().string() +
                   "'\n"
-                  "sh -c 'echo $$ > veldan.pid; exec env VELDAN_DISPLAY=terminal VELDAN_SEED=1 "
-                  "VELDAN_FREE_BYTES=104857600 \"$0\"' '" VELDAN_BINARY
-                  "'\n"
+                  "before=$(stty -g)\n"
+                  "(" +
+                  limits +
+                  "exec sh -c 'echo $$ > veldan.pid; exec env VELDAN_DISPLAY=terminal "
+                  "VELDAN_SEED=1 VELDAN_FREE_BYTES=104857600 \"$0\"' '" VELDAN_BINARY
+                  "')\n"
                   "echo \"EXIT=$?\"\n"
+                  "if [ \"$(stty -g)\" = \"$before\" ]; then echo STTY=same; "
+                  "else echo STTY=changed; fi\n"
                   "echo \"MODES: $(stty -a | tr ' ;' '\\n\\n' | "
                   "grep -x -E -- '-?(echo|icanon|isig)' | tr '\\n' ' ')\"\n"
                   "echo DONE\n"
@@ -134,6 +142,8 @@ class TerminalExitTest : public ::testing::Test {
     std::istringstream line(screen.substr(at + 6, screen.find('\n', at) - at - 6));
     const std::set<std::string> modes{std::istream_iterator<std::string>(line), {}};
     EXPECT_EQ(modes, (std::set<std::string>{"echo", "icanon", "isig"})) << screen;
+    EXPECT_NE(screen.find("STTY=same"), std::string::npos) << screen;
+    EXPECT_EQ(Tmux({"display-message", "-p", "-t", "main", "#{alternate_on}"}), "0\n");
     EXPECT_EQ(screen.find("Sanitizer"), std::string::npos) << screen;
   }
 
@@ -143,9 +153,8 @@ class TerminalExitTest : public ::testing::Test {
 };
 
 TEST_F(TerminalExitTest, RuntimeErrorDuringTheHiddenImage) {
-  fs::remove(dir_ / "HIDDEN.BMP");
-  fs::create_symlink("/dev/full", dir_ / "HIDDEN.BMP");
-  Start();
+  // 200 blocks of 512 bytes: the 308,278 bytes of the hidden image do not fit.
+  Start("ulimit -f 200; ");
   Keys("Space");
   WaitFor("CURRENT SETTINGS");
   Keys("h");
@@ -184,6 +193,35 @@ TEST_F(TerminalExitTest, SighupEndsAsCtrlBreak) {
   WaitFor("Select a file");
   Signal(SIGHUP);
   ExpectSaneEnd(255, "^C");
+}
+
+// Signals that end the process as their default action does, at the menu and in
+// the middle of a hidden image (waiting at its palette keys): the terminal is given
+// back first, and the run leaves the earlier hidden image as it was.
+TEST_F(TerminalExitTest, FatalSignalsGiveTheTerminalBack) {
+  WriteFile(dir_ / "HIDDEN.BMP", "an earlier hidden image");
+  for (int sig : {SIGUSR1, SIGALRM}) {
+    for (bool midRun : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (midRun ? " mid-run" : " at the menu"));
+      Start();
+      Keys("Space");
+      WaitFor("CURRENT SETTINGS");
+      if (midRun) {
+        Keys("h");
+        WaitFor("Select Video Mode");
+        Keys("0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      }
+      Signal(sig);
+      ExpectSaneEnd(128 + sig, "");
+      EXPECT_EQ(ReadFile(dir_ / "HIDDEN.BMP"), "an earlier hidden image");
+      for (const auto& entry : fs::directory_iterator(dir_.path())) {
+        EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
+      }
+      Tmux({"kill-server"});
+      started_ = false;
+    }
+  }
 }
 
 }  // namespace

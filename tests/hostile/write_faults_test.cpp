@@ -1,14 +1,16 @@
 // Files the program writes, when the system will not take them: a full disk, a
 // folder that does not exist, a folder the user may not write in. Each ends the
 // run with the runtime error of the byte file and its exit code, on the screen and
-// on the error stream, and never with a signal.
+// on the error stream, never with a signal, and with no half-made file left.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/veldan_run.h"
 
@@ -46,13 +48,26 @@ const WriteCase kWrites[] = {
     {"VELDAN.MAP", " GC0xQ"},
 };
 
+// Nothing but the start files: no half-made file under the name or any other.
+void ExpectOnlyTheStartFiles(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"PT1.BMP", "SVGA256.BGI", "TORUS.BMP", "VEL1.MAP"}));
+}
+
 TEST(WriteFaultTest, FullDiskIsRuntimeError101) {
+  // A disk that fills up after 1024 bytes: each of the files is longer.
+  RunOptions full;
+  full.fileSizeLimit = 1024;
   for (const WriteCase& c : kWrites) {
     SCOPED_TRACE(c.file);
     TempDir dir;
     InitFolder(dir.path());
-    fs::create_symlink("/dev/full", dir / c.file);
-    ExpectRuntimeError(RunVeldan(dir.path(), c.script), 101);
+    ExpectRuntimeError(RunVeldan(dir.path(), c.script, full), 101);
+    ExpectOnlyTheStartFiles(dir);
   }
 }
 
@@ -64,14 +79,18 @@ TEST(WriteFaultTest, OutputInAFolderThatDoesNotExistIsRuntimeError3) {
   EXPECT_FALSE(fs::exists(dir / "NODIR"));
 }
 
-TEST(WriteFaultTest, NameLinkedIntoAMissingFolderIsRuntimeError2) {
-  // The name itself is in the current folder, so the file is what is missing.
+TEST(WriteFaultTest, NameLinkedIntoAMissingFolderIsReplacedByTheFile) {
+  // The name is replaced, never followed: the link goes, and nothing is made where
+  // it pointed.
   for (const WriteCase& c : kWrites) {
     SCOPED_TRACE(c.file);
     TempDir dir;
     InitFolder(dir.path());
     fs::create_symlink("NODIR/" + c.file, dir / c.file);
-    ExpectRuntimeError(RunVeldan(dir.path(), c.script), 2);
+    const RunResult run = RunVeldan(dir.path(), c.script);
+    EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / c.file)));
+    EXPECT_FALSE(fs::exists(dir / "NODIR"));
   }
 }
 

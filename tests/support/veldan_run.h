@@ -1,7 +1,9 @@
 #pragma once
 // Runs the real program through its headless presenter and reads its transcript.
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ struct RunOptions {
   std::map<std::string, std::string> env;  // added to a clean headless environment
   int timeoutSeconds = 60;
   std::filesystem::path binary;  // default: the built veldan
+  // RLIMIT_FSIZE in bytes: writes past it fail as on a full disk.
+  std::optional<std::uint64_t> fileSizeLimit;
 };
 
 // Runs veldan in `dir` with `script` on stdin and VELDAN_DISPLAY=headless.

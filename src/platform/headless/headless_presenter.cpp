@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/break_signal.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_snapshot.h"
 
@@ -123,9 +124,14 @@ class HeadlessPresenter final : public Presenter {
     if (!why.empty()) Diagnose("snapshot " + path.string() + " not written: " + why);
   }
 
+  // A transcript nobody takes any more (its reader gone, its disk full) ends the
+  // run as Ctrl-Break does: in order, with no half-made file left behind.
   void Emit(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), options_.out);
-    std::fflush(options_.out);
+    if (outLost_) return;
+    const bool written = std::fwrite(text.data(), 1, text.size(), options_.out) == text.size();
+    if (std::fflush(options_.out) == 0 && written) return;
+    outLost_ = true;
+    RaiseBreakSignal();
   }
 
   void Diagnose(const std::string& text) {
@@ -145,6 +151,7 @@ class HeadlessPresenter final : public Presenter {
   std::uint64_t shownFrameVersion_ = 0;
   unsigned snapshots_ = 0;
   bool snapshotDirReady_ = false;
+  bool outLost_ = false;
 };
 
 }  // namespace

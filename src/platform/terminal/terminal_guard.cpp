@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+#include "pc/fatal_signals.h"
+
 namespace veldan {
 namespace {
 
@@ -60,12 +62,6 @@ void OnTerminate() {
   std::abort();
 }
 
-extern "C" void OnFatalSignal(int sig) {
-  RawRestore();
-  // SA_RESETHAND has put the default action back: let the signal do its work.
-  raise(sig);
-}
-
 }  // namespace
 
 void ArmTerminalGuard() {
@@ -75,11 +71,10 @@ void ArmTerminalGuard() {
     g.installed = true;
     std::atexit(OnExit);
     g.previousTerminate = std::set_terminate(OnTerminate);
-    struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &action, nullptr);
+    // Every signal that ends the process (a crash, SIGUSR1, SIGALRM, ...) restores
+    // the terminal first.
+    InstallFatalSignals();
+    SetFatalSignalRestore(RawRestore);
   }
   g.armed = 1;
 }

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "core/bmp/bmp_writing.h"
-#include "core/file/byte_file.h"
+#include "core/file/replacing_file.h"
 #include "screens/display/video_mode.h"
 #include "screens/generate/standard_file.h"
 
@@ -19,7 +19,8 @@ void GeneratePatternFile(Program& program) {
   graphics.OutTextXY(0, 0, "Generating Pattern File PTVELDAN.BMP");
 
   program.state.patternName = kPatternName;
-  ByteFile file = ByteFile::Create(kPatternName);
+  ReplacingFile made(kPatternName);
+  ByteFile& file = made.File();
   BmpHeaders& headers = program.inputHeaders;
   SetStandardHeader(headers);
   headers.file.bfSize = 11078;
@@ -45,7 +46,7 @@ void GeneratePatternFile(Program& program) {
     WriteBmpRow(file, row, kSide);
   }
 
-  FinishStandardFile(program, file);
+  FinishStandardFile(program, made);
 }
 
 }  // namespace veldan

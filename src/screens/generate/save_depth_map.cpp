@@ -3,7 +3,7 @@
 #include <span>
 
 #include "core/bmp/bmp_writing.h"
-#include "core/file/byte_file.h"
+#include "core/file/replacing_file.h"
 #include "screens/display/video_mode.h"
 #include "screens/generate/depth_map_shapes.h"
 #include "screens/generate/standard_file.h"
@@ -17,7 +17,8 @@ void SaveDepthMap(Program& program) {
   GraphicsDevice& graphics = program.graphics;
   StartGraphics(program);
   program.state.inputName = kDepthMapName;
-  ByteFile file = ByteFile::Create(kDepthMapName);
+  ReplacingFile made(kDepthMapName);
+  ByteFile& file = made.File();
 
   const int width = graphics.GetMaxX() + 1;
   const int height = graphics.GetMaxY() + 1;
@@ -48,7 +49,7 @@ void SaveDepthMap(Program& program) {
   graphics.SetTextJustify(1, 1);
   graphics.OutTextXY(graphics.GetMaxX() / 2, 20, "File saved as VELDAN.BMP");
 
-  FinishStandardFile(program, file);
+  FinishStandardFile(program, made);
 }
 
 }  // namespace veldan

@@ -6,11 +6,11 @@
 
 namespace veldan {
 
-void FinishStandardFile(Program& program, ByteFile& file) {
+void FinishStandardFile(Program& program, ReplacingFile& file) {
   PaletteKeyLoop(program);
-  file.Seek(kColorTableOffset);
-  WriteColorTable(file, program.screenPalette, 256);
-  file.Close();
+  file.File().Seek(kColorTableOffset);
+  WriteColorTable(file.File(), program.screenPalette, 256);
+  file.Commit();
   program.graphics.CloseGraph();
 }
 

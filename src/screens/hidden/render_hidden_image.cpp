@@ -13,6 +13,7 @@
 #include "core/bmp/bmp_writing.h"
 #include "core/bmp/row_reader.h"
 #include "core/file/byte_file.h"
+#include "core/file/replacing_file.h"
 #include "core/file/same_file.h"
 #include "core/stereo/hidden_row.h"
 #include "pc/program_exit.h"
@@ -81,21 +82,21 @@ bool RefuseRun(Program& program, const std::string& inputName, const std::string
   return false;
 }
 
-// The three files of a run, opened in this order.
+// The three files of a run, opened in this order. The earlier output stays until
+// this run has written its last byte: a run that ends in an error, Ctrl-Break or a
+// signal leaves it (or no file) as it was.
 struct RunFiles {
+  RunFiles(const std::string& inputName, const std::string& patternName,
+           const std::string& outputName)
+      : input(ByteFile::OpenRead(inputName)),
+        pattern(ByteFile::OpenRead(patternName)),
+        made(outputName),
+        output(made.File()) {}
   ByteFile input;
   ByteFile pattern;
-  ByteFile output;
+  ReplacingFile made;
+  ByteFile& output;
 };
-
-RunFiles OpenRunFiles(const std::string& inputName, const std::string& patternName,
-                      const std::string& outputName) {
-  RunFiles files;
-  files.input = ByteFile::OpenRead(inputName);
-  files.pattern = ByteFile::OpenRead(patternName);
-  files.output = ByteFile::Create(outputName);
-  return files;
-}
 
 // The depth map's and the pattern's headers. (The display has just read the depth
 // map's, so only the pattern's can fail here, as when the four were read in turns.)
@@ -231,7 +232,7 @@ void FinishRun(Program& program, RunFiles& files, std::size_t entries) {
   files.output.Seek(kColorTableOffset);
   WriteColorTable(files.output, program.screenPalette,
                   std::min<std::size_t>(entries, static_cast<std::size_t>(room)));
-  files.output.Close();
+  files.made.Commit();
   program.graphics.CloseGraph();
   program.state.outputCreated = true;
 }
@@ -243,7 +244,7 @@ void RenderHiddenImage(Program& program, std::string inputName, std::string patt
   if (RefuseRun(program, inputName, patternName, outputName)) return;
   DisplayBmpFile(program, inputName);  // starts graphics and shows the depth map
 
-  RunFiles files = OpenRunFiles(inputName, patternName, outputName);
+  RunFiles files(inputName, patternName, outputName);
   ReadRunHeaders(program, files);
   const std::int64_t rowBytes = WriteOutputHeaders(program, files.output);
   const std::size_t entries = ReadPatternColorTable(program, files.pattern);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file/byte_file.h"
+#include "core/file/replacing_file.h"
 #include "core/palette/color_map_reader.h"
 #include "screens/display/palette_grid.h"
 #include "screens/display/video_mode.h"
@@ -69,7 +70,7 @@ void GenerateRandomColorMap(Program& program) {
   StartGraphics(program);
   program.graphics.OutTextXY(0, 0, "Generating Random Map File VELDAN.MAP");
   program.state.colorMapName = kGeneratedMapName;
-  ByteFile file = ByteFile::Create(kGeneratedMapName);
+  ReplacingFile file(kGeneratedMapName);
 
   RandomizePalette(program, 8);
   std::string text;
@@ -77,8 +78,8 @@ void GenerateRandomColorMap(Program& program) {
     text += std::to_string(entry.red) + ' ' + std::to_string(entry.green) + ' ' +
             std::to_string(entry.blue) + "\r\n";
   }
-  file.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  file.Close();
+  file.File().Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  file.Commit();
 
   ShowPaletteGrid(program);
 }
