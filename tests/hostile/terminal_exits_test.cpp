@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/veldan_run.h"
@@ -195,12 +196,15 @@ TEST_F(TerminalExitTest, SighupEndsAsCtrlBreak) {
   ExpectSaneEnd(255, "^C");
 }
 
-// Signals that end the process as their default action does, at the menu and in
-// the middle of a hidden image (waiting at its palette keys): the terminal is given
-// back first, and the run leaves the earlier hidden image as it was.
+// Signals that end the process as their default action does, and SIGTERM, at the
+// menu and in the middle of a hidden image (waiting at its palette keys): the
+// terminal is given back first, and the run leaves the earlier hidden image as it was.
 TEST_F(TerminalExitTest, FatalSignalsGiveTheTerminalBack) {
   WriteFile(dir_ / "HIDDEN.BMP", "an earlier hidden image");
-  for (int sig : {SIGUSR1, SIGALRM}) {
+  // SIGTERM is taken as Ctrl-Break: its end is the program's own.
+  const std::pair<int, int> kEnds[] = {
+      {SIGUSR1, 128 + SIGUSR1}, {SIGALRM, 128 + SIGALRM}, {SIGTERM, 255}};
+  for (const auto& [sig, exitCode] : kEnds) {
     for (bool midRun : {false, true}) {
       SCOPED_TRACE(std::string(strsignal(sig)) + (midRun ? " mid-run" : " at the menu"));
       Start();
@@ -213,7 +217,7 @@ TEST_F(TerminalExitTest, FatalSignalsGiveTheTerminalBack) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
       }
       Signal(sig);
-      ExpectSaneEnd(128 + sig, "");
+      ExpectSaneEnd(exitCode, "");
       EXPECT_EQ(ReadFile(dir_ / "HIDDEN.BMP"), "an earlier hidden image");
       for (const auto& entry : fs::directory_iterator(dir_.path())) {
         EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
