@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,21 @@ struct ReaderCase {
 
 class ColorMapReaderTest : public testing::TestWithParam<ReaderCase> {};
 
+// The parser fed the bytes `piece` at a time, as a file's read-ahead gives them.
+std::vector<ColorMapEntry> ReadInPieces(const std::string& text, std::size_t piece) {
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  ColorMapParser parser;
+  for (std::size_t at = 0; at < bytes.size() && !parser.Complete(); at += piece) {
+    parser.Feed(bytes.subspan(at, std::min(piece, bytes.size() - at)));
+  }
+  return parser.Finish();
+}
+
 TEST_P(ColorMapReaderTest, ReadsTheEntries) {
   const ReaderCase& c = GetParam();
   EXPECT_EQ(Read(c.text), c.entries) << c.name;
+  // However the bytes are cut, the entries are the same.
+  for (std::size_t piece : {1, 2, 3, 7}) EXPECT_EQ(ReadInPieces(c.text, piece), c.entries) << piece;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,6 +108,24 @@ TEST(ColorMapReader, LinesAfterThe256thAreNeverRead) {
   const std::vector<ColorMapEntry> entries = Read(text);
   ASSERT_EQ(entries.size(), kColorMapEntries);
   EXPECT_EQ(entries.back(), (ColorMapEntry{255, 1, 2}));
+}
+
+TEST(ColorMapReader, ParserTakesNoByteAfterTheMapIsComplete) {
+  // After the 256th entry's third number, and after a Ctrl-Z: the rest stays unread.
+  std::string full;
+  for (int k = 0; k < 256; ++k) full += "1 2 3\r\n";
+  const std::string ended = "1 2 3\r\n4 5\x1A" "6 7 8\r\n";
+  const struct {
+    std::string text;
+    std::size_t used;
+  } kCases[] = {{full + "9 9 9\r\n", full.size() - 2}, {ended, ended.find('\x1A') + 1}};
+  for (const auto& c : kCases) {
+    ColorMapParser parser;
+    EXPECT_EQ(
+        parser.Feed(std::span(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size())),
+        c.used);
+    EXPECT_TRUE(parser.Complete());
+  }
 }
 
 TEST(ColorMapReader, HostileBytesGiveAtMost256Entries) {

@@ -143,9 +143,14 @@ RunResult RunVeldan(const std::filesystem::path& dir, const std::string& script,
     }
     if (!finished) kill(pid, SIGKILL);
   });
+  const auto started = std::chrono::steady_clock::now();
   result.stdoutText = Slurp(outPipe[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.maxRssKb = usage.ru_maxrss;
   finished = true;
   watchdog.join();
   writer.join();

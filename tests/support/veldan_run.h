@@ -27,6 +27,8 @@ struct RunResult {
   int exitLine = -1;       // N of "--- exit N", -1 when missing
   int exitStatus = -1;     // the process's own exit status (-1 if killed by a signal)
   int termSignal = 0;      // the signal that ended it, 0 if none
+  double seconds = 0;      // from start to end
+  long maxRssKb = 0;       // the most memory it held at once
   const Frame& LastText() const;
   const Frame* FindText(const std::string& needle) const;  // first text frame containing it
 };

@@ -52,6 +52,7 @@ int OpenErrorNumber(int error, const std::string& name) {
 struct OpenResult {
   int fd = -1;
   int error = 0;  // errno of a failed open, 0 when the file is refused after opening
+  bool regular = false;
 };
 
 OpenResult TryOpen(const std::string& name, int flags) {
@@ -71,7 +72,7 @@ OpenResult TryOpen(const std::string& name, int flags) {
   }
   const int fdFlags = ::fcntl(fd, F_GETFL);
   if (fdFlags >= 0) ::fcntl(fd, F_SETFL, fdFlags & ~O_NONBLOCK);
-  return {fd, 0};
+  return {fd, 0, S_ISREG(info.st_mode)};
 }
 
 }  // namespace
@@ -93,6 +94,7 @@ struct ByteFile::Impl {
   bool readable = false;
   bool writable = false;
   bool seekable = true;
+  bool regular = false;
   std::int64_t pos = 0;
   std::vector<std::uint8_t> buffer;
   std::int64_t start = 0;
@@ -242,8 +244,15 @@ ByteFile ByteFile::OpenRead(std::string_view name) {
   const OpenResult opened = TryOpen(file.impl_->name, O_RDONLY);
   if (opened.fd < 0) Fail(OpenErrorNumber(opened.error, file.impl_->name));
   file.impl_->fd = opened.fd;
+  file.impl_->regular = opened.regular;
   file.impl_->seekable = ::lseek(opened.fd, 0, SEEK_CUR) >= 0;
   file.impl_->buffer.resize(kBufferSize);
+  return file;
+}
+
+ByteFile ByteFile::OpenReadPlain(std::string_view name) {
+  ByteFile file = OpenRead(name);
+  if (!file.impl_->nullDevice && !file.impl_->regular) Fail(dos_error::kAccessDenied);
   return file;
 }
 

@@ -30,6 +30,9 @@ class ByteFile {
 
   // Opens for reading; "NUL" is an empty file. Error 2, 3 or 5 when it cannot.
   static ByteFile OpenRead(std::string_view name);
+  // Opens for reading a file that must be a plain file ("NUL" being an empty
+  // one): a device, which may never end, is error 5 as a folder or pipe is.
+  static ByteFile OpenReadPlain(std::string_view name);
   // Creates (or empties) for writing; "NUL" discards every byte. Error 2, 3 or 5.
   static ByteFile Create(std::string_view name);
   // Takes over a descriptor the caller has opened (and now owns no longer), for

@@ -27,72 +27,123 @@ int DigitValue(std::uint8_t c, int base) {
   return value < base ? value : -1;
 }
 
-class Cursor {
- public:
-  explicit Cursor(std::span<const std::uint8_t> text) : text_(text) {}
-  bool Ended() const { return pos_ >= text_.size(); }
-
-  std::uint8_t NextNumber() {
-    while (!Ended() && IsSeparator(text_[pos_])) ++pos_;
-    const std::size_t begin = pos_;
-    while (!Ended() && !IsSeparator(text_[pos_])) ++pos_;
-    return ColorMapComponent(text_.subspan(begin, pos_ - begin));
-  }
-
-  // A line ends at CR (with an LF right behind it) as the old runtime had it, and
-  // also at a lone LF: maps written with a Linux editor would otherwise read as one line.
-  void SkipLine() {
-    while (!Ended() && text_[pos_] != kCr && text_[pos_] != kLf) ++pos_;
-    if (Ended()) return;
-    const bool cr = text_[pos_] == kCr;
-    ++pos_;
-    if (cr && !Ended() && text_[pos_] == kLf) ++pos_;
-  }
-
- private:
-  std::span<const std::uint8_t> text_;
-  std::size_t pos_ = 0;
-};
-
 }  // namespace
 
+void ColorMapParser::Token::Take(std::uint8_t c) {
+  switch (step) {
+    case Step::kSign:
+      step = Step::kBase;
+      if (c == '+' || c == '-') {
+        negative = c == '-';
+        return;
+      }
+      [[fallthrough]];
+    case Step::kBase:
+      step = Step::kDigits;
+      if (c == '$') {
+        base = 16;
+        return;
+      }
+      [[fallthrough]];
+    case Step::kDigits: {
+      // Only the leading digits count; whatever follows them in the token is dropped.
+      const int digit = DigitValue(c, base);
+      if (digit < 0) {
+        step = Step::kDropped;
+        return;
+      }
+      value = std::min(value * base + digit, kSaturated);
+      return;
+    }
+    case Step::kDropped:
+      return;
+  }
+}
+
+std::uint8_t ColorMapParser::Token::Component() const {
+  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(negative ? -value : value, 0, 255));
+}
+
 std::uint8_t ColorMapComponent(std::span<const std::uint8_t> token) {
-  std::size_t pos = 0;
-  bool negative = false;
-  if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) {
-    negative = token[pos] == '-';
-    ++pos;
+  ColorMapParser::Token reading;
+  for (std::uint8_t c : token) reading.Take(c);
+  return reading.Component();
+}
+
+void ColorMapParser::EndNumber() {
+  const std::uint8_t value = token_.Component();
+  (number_ == 0 ? entry_.red : number_ == 1 ? entry_.green : entry_.blue) = value;
+  token_ = Token{};
+  if (++number_ < 3) {
+    phase_ = Phase::kBeforeNumber;
+    return;
   }
-  int base = 10;
-  if (pos < token.size() && token[pos] == '$') {
-    base = 16;
-    ++pos;
+  // After the third number the rest of the line is skipped; the entry is made.
+  entries_.push_back(entry_);
+  phase_ = Phase::kRestOfLine;
+  complete_ = entries_.size() == kColorMapEntries;
+}
+
+bool ColorMapParser::Step(std::uint8_t c) {
+  switch (phase_) {
+    case Phase::kBetweenEntries:
+      // Any byte at all before the end starts an entry, blanks too.
+      entry_ = ColorMapEntry{};
+      number_ = 0;
+      phase_ = Phase::kBeforeNumber;
+      return false;
+    case Phase::kBeforeNumber:
+      if (IsSeparator(c)) return true;
+      phase_ = Phase::kInNumber;
+      return false;
+    case Phase::kInNumber:
+      if (!IsSeparator(c)) {
+        token_.Take(c);
+        return true;
+      }
+      EndNumber();
+      return false;  // the separator is taken again, before a number or in the line
+    case Phase::kRestOfLine:
+      // A line ends at CR (with an LF right behind it) as the old runtime had it, and
+      // also at a lone LF: maps written with a Linux editor would otherwise read as one line.
+      if (c == kCr) phase_ = Phase::kAfterCr;
+      if (c == kLf) phase_ = Phase::kBetweenEntries;
+      return true;
+    case Phase::kAfterCr:
+      phase_ = Phase::kBetweenEntries;
+      return c == kLf;
   }
-  // Only the leading digits count; whatever follows them in the token is dropped.
-  std::int64_t value = 0;
-  for (; pos < token.size(); ++pos) {
-    const int digit = DigitValue(token[pos], base);
-    if (digit < 0) break;
-    value = std::min(value * base + digit, kSaturated);
+  return true;
+}
+
+std::size_t ColorMapParser::Feed(std::span<const std::uint8_t> bytes) {
+  std::size_t used = 0;
+  while (used < bytes.size() && !complete_) {
+    // Ctrl-Z is the end of a text file: nothing after it is ever read.
+    if (bytes[used] == kCtrlZ) {
+      Finish();
+      complete_ = true;
+      return used + 1;
+    }
+    if (Step(bytes[used])) ++used;
   }
-  if (negative) value = -value;
-  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255));
+  return used;
+}
+
+std::vector<ColorMapEntry> ColorMapParser::Finish() {
+  // An entry the file ends inside is read all the same; its missing numbers are 0.
+  if (!complete_ && (phase_ == Phase::kBeforeNumber || phase_ == Phase::kInNumber)) {
+    while (phase_ != Phase::kRestOfLine) EndNumber();
+  }
+  phase_ = Phase::kBetweenEntries;
+  complete_ = true;
+  return entries_;
 }
 
 std::vector<ColorMapEntry> ReadColorMap(std::span<const std::uint8_t> bytes) {
-  // Ctrl-Z is the end of a text file: nothing after it is ever read.
-  const auto end = std::find(bytes.begin(), bytes.end(), kCtrlZ);
-  Cursor cursor(bytes.first(static_cast<std::size_t>(end - bytes.begin())));
-  std::vector<ColorMapEntry> entries;
-  while (entries.size() < kColorMapEntries && !cursor.Ended()) {
-    ColorMapEntry entry;
-    entry.red = cursor.NextNumber();
-    entry.green = cursor.NextNumber();
-    entry.blue = cursor.NextNumber();
-    cursor.SkipLine();
-    entries.push_back(entry);
-  }
-  return entries;
+  ColorMapParser parser;
+  parser.Feed(bytes);
+  return parser.Finish();
 }
 
 }  // namespace veldan

@@ -1,6 +1,6 @@
 #include "screens/palette/color_map.h"
 
-#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,18 +16,19 @@ namespace {
 
 inline constexpr char kGeneratedMapName[] = "VELDAN.MAP";
 
-// The whole file named by colorMapName ("NUL" reads as an empty file), parsed.
+// The entries of the file named by colorMapName ("NUL" reads as an empty file),
+// read through the file's read-ahead and no further than the map goes: a long
+// file costs no more memory than a short one.
 std::vector<ColorMapEntry> ReadColorMapFile(const std::string& name) {
-  ByteFile file = ByteFile::OpenRead(name);
-  std::vector<std::uint8_t> bytes;
-  std::array<std::uint8_t, 4096> chunk{};
-  for (;;) {
-    const std::size_t got = file.ReadSome(chunk);
-    if (got == 0) break;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+  ByteFile file = ByteFile::OpenReadPlain(name);
+  ColorMapParser parser;
+  while (!parser.Complete()) {
+    const std::span<const std::uint8_t> bytes = file.Peek();
+    if (bytes.empty()) break;
+    file.Advance(parser.Feed(bytes));
   }
   file.Close();
-  return ReadColorMap(bytes);
+  return parser.Finish();
 }
 
 }  // namespace
