@@ -216,5 +216,50 @@ TEST(GenerateEndToEnd, GThenPWritesThePatternAndSetsTheRepeatScale) {
   }
 }
 
+// A generator's file must not destroy what its command reads: the colour map (M at
+// the palette keys) and the graphics driver. Its own earlier file may be replaced.
+TEST(GenerateEndToEnd, GeneratorRefusesToMakeTheColourMapOrTheDriver) {
+  struct Case {
+    const char* what;
+    std::string setUp;   // keys before the generator, from the menu
+    std::string link;    // a name linked to SVGA256.BGI beforehand, if any
+    std::string script;  // the generator's keys
+    std::string message;
+  };
+  const Case kCases[] = {
+      {"G I over the colour map", "CCVELDAN.BMP\n", "", "GI",
+       "The file VELDAN.BMP is the same file as the colour map VELDAN.BMP."},
+      {"G P over the colour map", "CCPTVELDAN.BMP\n", "", "GP",
+       "The file PTVELDAN.BMP is the same file as the colour map PTVELDAN.BMP."},
+      {"G C over the driver", "", "VELDAN.MAP", "GC",
+       "The file VELDAN.MAP is the same file as the graphics driver SVGA256.BGI."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Init(dir.path());
+    WriteFile(dir / "VELDAN.BMP", "an earlier depth map");
+    WriteFile(dir / "PTVELDAN.BMP", "an earlier pattern");
+    if (!c.link.empty()) fs::create_hard_link(dir / "SVGA256.BGI", dir / c.link);
+    const std::string driver = ReadFile(dir / "SVGA256.BGI");
+    const RunResult run = RunVeldan(dir.path(), " " + c.setUp + c.script + " Q");
+    EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_NE(run.FindText(c.message), nullptr) << run.stdoutText;
+    for (const Frame& f : run.frames) EXPECT_NE(f.kind, "graphics");
+    EXPECT_EQ(ReadFile(dir / "VELDAN.BMP"), "an earlier depth map");
+    EXPECT_EQ(ReadFile(dir / "PTVELDAN.BMP"), "an earlier pattern");
+    EXPECT_EQ(ReadFile(dir / "SVGA256.BGI"), driver);
+  }
+}
+
+TEST(GenerateEndToEnd, SecondGThenIReplacesTheDepthMapItMadeFirst) {
+  TempDir dir;
+  Init(dir.path());
+  const RunResult run = RunVeldan(dir.path(), " GI0TxGI0TxQ");
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(run.FindText("is the same file as"), nullptr);
+  EXPECT_EQ(ReadFile(dir / "VELDAN.BMP").size(), 1078u + 320u * 200u);  // mode 0
+}
+
 }  // namespace
 }  // namespace veldan::test

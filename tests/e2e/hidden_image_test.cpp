@@ -316,14 +316,17 @@ TEST_F(HiddenImageTest, HundredRowPatternWrapsUnderA480RowDepthMap) {
   }
 }
 
-TEST_F(HiddenImageTest, RefusesAnOutputThatIsTheDepthMapOrThePattern) {
+TEST_F(HiddenImageTest, RefusesAnOutputThatIsAFileTheRunReads) {
   std::mt19937 rng(8);
   Write("TORUS.BMP", DepthMap(40, 30, rng));
   Write("PT1.BMP", DotPattern(40, 10, rng));
   fs::create_symlink("TORUS.BMP", dir / "LINK.BMP");
   fs::create_hard_link(dir / "PT1.BMP", dir / "HARD.BMP");
+  WriteFile(dir / "VEL1.MAP", "1 2 3\r\n");  // chosen as the colour map at start
   const std::string torus = ReadFile(dir / "TORUS.BMP");
   const std::string pt1 = ReadFile(dir / "PT1.BMP");
+  const std::string map = ReadFile(dir / "VEL1.MAP");
+  const std::string driver = ReadFile(dir / "SVGA256.BGI");
   struct Case {
     std::string output;
     std::string message;
@@ -334,6 +337,9 @@ TEST_F(HiddenImageTest, RefusesAnOutputThatIsTheDepthMapOrThePattern) {
       {"LINK.BMP", "is the same file as the input TORUS.BMP"},
       {"PT1.BMP", "is the same file as the pattern PT1.BMP"},
       {"HARD.BMP", "is the same file as the pattern PT1.BMP"},
+      // M reads the colour map at the palette keys; every start of graphics the driver.
+      {"VEL1.MAP", "is the same file as the colour map VEL1.MAP"},
+      {"SVGA256.BGI", "is the same file as the graphics driver SVGA256.BGI"},
   };
   for (const Case& c : cases) {
     // After the refusal's key the menu is back; I then O shows the output was
@@ -346,6 +352,8 @@ TEST_F(HiddenImageTest, RefusesAnOutputThatIsTheDepthMapOrThePattern) {
         << c.output;
     EXPECT_EQ(ReadFile(dir / "TORUS.BMP"), torus) << c.output;
     EXPECT_EQ(ReadFile(dir / "PT1.BMP"), pt1) << c.output;
+    EXPECT_EQ(ReadFile(dir / "VEL1.MAP"), map) << c.output;
+    EXPECT_EQ(ReadFile(dir / "SVGA256.BGI"), driver) << c.output;
     EXPECT_EQ(result.exitStatus, 0) << c.output;
   }
 }

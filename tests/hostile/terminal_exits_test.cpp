@@ -224,6 +224,9 @@ TEST_F(TerminalExitTest, FatalSignalsGiveTheTerminalBack) {
       }
       Tmux({"kill-server"});
       started_ = false;
+      // A fresh server for the next run: the old one may still be going away.
+      socket_ += "-next";
+      fs::remove(dir_ / "veldan.pid");
     }
   }
 }

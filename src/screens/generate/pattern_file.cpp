@@ -14,6 +14,7 @@ constexpr int kSide = 100;
 }  // namespace
 
 void GeneratePatternFile(Program& program) {
+  if (RefuseStandardFile(program, kPatternName)) return;
   GraphicsDevice& graphics = program.graphics;
   StartGraphics(program);
   graphics.OutTextXY(0, 0, "Generating Pattern File PTVELDAN.BMP");

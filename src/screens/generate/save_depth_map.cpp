@@ -14,6 +14,7 @@ constexpr char kDepthMapName[] = "VELDAN.BMP";
 }
 
 void SaveDepthMap(Program& program) {
+  if (RefuseStandardFile(program, kDepthMapName)) return;
   GraphicsDevice& graphics = program.graphics;
   StartGraphics(program);
   program.state.inputName = kDepthMapName;

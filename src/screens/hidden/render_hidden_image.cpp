@@ -14,13 +14,13 @@
 #include "core/bmp/row_reader.h"
 #include "core/file/byte_file.h"
 #include "core/file/replacing_file.h"
-#include "core/file/same_file.h"
 #include "core/stereo/hidden_row.h"
 #include "pc/program_exit.h"
 #include "screens/display/display_bmp.h"
 #include "screens/hidden/caption.h"
 #include "screens/hidden/guide_marks.h"
 #include "screens/palette/palette_key_loop.h"
+#include "services/output_guard.h"
 #include "services/poll_abort_key.h"
 
 namespace veldan {
@@ -49,29 +49,26 @@ std::optional<BmpInfoHeader> PeekInfoHeader(std::string_view name) {
   }
 }
 
-void ShowRefusal(Program& program, std::initializer_list<std::string> lines) {
-  Console& console = program.console;
-  console.ClearScreen();
-  for (const std::string& line : lines) console.WriteLine(line);
-  console.WriteLine();
-  console.WriteLine("Press any key to return to the menu");
-  console.ReadKey();
-}
-
 // Creating the output would destroy an input that is about to be read, and a row
 // wider than the row buffer cannot be made: such a run is refused before any
 // graphics start and before any file is created.
 bool RefuseRun(Program& program, const std::string& inputName, const std::string& patternName,
                const std::string& outputName) {
-  auto refuseSameFile = [&](const std::string& kind, const std::string& name) {
-    if (!IsSameFile(outputName, name)) return false;
+  // Every file the run reads: the colour map by M at the palette keys, the driver
+  // at every later start of graphics.
+  const std::optional<ReadFile> read =
+      ReadFileAtOutput(outputName, {{"input", inputName},
+                                    {"pattern", patternName},
+                                    {"colour map", program.state.colorMapName},
+                                    {"graphics driver", kDriverFileName}});
+  if (read) {
     ShowRefusal(program,
-                {"The output " + outputName + " is the same file as the " + kind + " " + name + ".",
-                 "Creating it would destroy the " + kind + ": no hidden image was made.",
+                {"The output " + outputName + " is the same file as the " + read->kind + " " +
+                     read->name + ".",
+                 "Creating it would destroy the " + read->kind + ": no hidden image was made.",
                  "Choose another output name with (C)hange File Settings."});
     return true;
-  };
-  if (refuseSameFile("input", inputName) || refuseSameFile("pattern", patternName)) return true;
+  }
   const std::optional<BmpInfoHeader> info = PeekInfoHeader(inputName);
   if (info && info->biWidth > kMaxHiddenRowWidth) {
     ShowRefusal(program, {inputName + " is " + std::to_string(info->biWidth) + " pixels wide:",

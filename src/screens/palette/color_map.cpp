@@ -9,6 +9,7 @@
 #include "core/palette/color_map_reader.h"
 #include "screens/display/palette_grid.h"
 #include "screens/display/video_mode.h"
+#include "screens/generate/standard_file.h"
 #include "services/palette_ops.h"
 
 namespace veldan {
@@ -68,6 +69,8 @@ void ShowColorMapInfo(Program& program) {
 }
 
 void GenerateRandomColorMap(Program& program) {
+  // The map it makes becomes the colour map: only the driver must not be in its way.
+  if (RefuseStandardFile(program, kGeneratedMapName, false)) return;
   StartGraphics(program);
   program.graphics.OutTextXY(0, 0, "Generating Random Map File VELDAN.MAP");
   program.state.colorMapName = kGeneratedMapName;
