@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +91,19 @@ std::string DefaultDisplay() {
   return "headless";
 }
 
+// The key script from standard input, which may be endless (`yes | veldan`): a
+// mebibyte of keys is more than any session types, and no more is held.
+std::string ReadKeyScript(std::istream& in) {
+  constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+  std::string script(kMaxScriptBytes, '\0');
+  in.read(script.data(), static_cast<std::streamsize>(script.size()));
+  script.resize(static_cast<std::size_t>(in.gcount()));
+  if (script.size() == kMaxScriptBytes && in.peek() != std::char_traits<char>::eof()) {
+    std::cerr << "veldan: key script, only its first " << kMaxScriptBytes << " bytes are read\n";
+  }
+  return script;
+}
+
 std::unique_ptr<Presenter> MakePresenter(VirtualPc& pc, const std::string& display) {
   // Loaded only now: a headless run never loads SDL, curses or chafa.
 #if VELDAN_HAVE_TERMINAL
@@ -104,7 +117,7 @@ std::unique_ptr<Presenter> MakePresenter(VirtualPc& pc, const std::string& displ
                       "VELDAN_DISPLAY must be window, terminal or headless, not " + display};
   }
   HeadlessOptions options;
-  options.script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  options.script = ReadKeyScript(std::cin);
   options.colors = Env("VELDAN_COLORS") == std::optional<std::string>("1");
   options.snapshotDir = Env("VELDAN_SNAPSHOTS");
   return MakeHeadlessPresenter(pc, std::move(options));
