@@ -40,6 +40,10 @@ d=$out/bmp_file
 # rows for 290 of the 300 picture rows: the last rows find no data left.
 { bmp_head 255 300 8 1 1078 256; { bytes 0 254 $(seq 1 254) 1 9 0 0; } | times 290; } \
   >"$d/rle8-past-read-ahead"
+# The same with a run before each absolute run, so that an absolute run met among
+# the visible pairs runs past the read-ahead's end and is applied carefully.
+{ bmp_head 255 300 8 1 1078 256; { bytes 1 9 0 254 $(seq 1 254) 0 0; } | times 290; } \
+  >"$d/rle8-absolute-across-read-ahead"
 
 # rle8_row: biWidth (16 bits), then pair data.
 d=$out/rle8_row
