@@ -119,6 +119,11 @@ bool ColorMapParser::Step(std::uint8_t c) {
 std::size_t ColorMapParser::Feed(std::span<const std::uint8_t> bytes) {
   std::size_t used = 0;
   while (used < bytes.size() && !complete_) {
+    if (phase_ == Phase::kBeforeNumber) {
+      // Runs of blanks (a sparse file's hole is all zeros) go by in a tight loop.
+      while (used < bytes.size() && IsSeparator(bytes[used]) && bytes[used] != kCtrlZ) ++used;
+      if (used == bytes.size()) break;
+    }
     // Ctrl-Z is the end of a text file: nothing after it is ever read.
     if (bytes[used] == kCtrlZ) {
       Finish();
