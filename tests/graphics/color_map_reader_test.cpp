@@ -114,7 +114,9 @@ TEST(ColorMapReader, ParserTakesNoByteAfterTheMapIsComplete) {
   // After the 256th entry's third number, and after a Ctrl-Z: the rest stays unread.
   std::string full;
   for (int k = 0; k < 256; ++k) full += "1 2 3\r\n";
-  const std::string ended = "1 2 3\r\n4 5\x1A" "6 7 8\r\n";
+  const std::string ended =
+      "1 2 3\r\n4 5\x1A"
+      "6 7 8\r\n";
   const struct {
     std::string text;
     std::size_t used;
