@@ -55,7 +55,8 @@ void ExpectOnlyTheStartFiles(const TempDir& dir) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"PT1.BMP", "SVGA256.BGI", "TORUS.BMP", "VEL1.MAP"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"PT1.BMP", "SVGA256.BGI", "TORUS.BMP", "VEL1.MAP",
+                                             "VELDAN.DOC"}));
 }
 
 TEST(WriteFaultTest, FullDiskIsRuntimeError101) {
