@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/framebuffer.h"
-#include "platform/window/frame_convert.h"
+#include "platform/pixels/frame_convert.h"
 #include "platform/window/window_screen.h"
 
 namespace veldan {

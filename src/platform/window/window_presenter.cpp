@@ -13,7 +13,7 @@
 #include "pc/program_exit.h"
 #include "pc/scroll_back.h"
 #include "platform/window/sdl_keys.h"
-#include "platform/window/text_render.h"
+#include "platform/pixels/text_render.h"
 #include "platform/window/window_screen.h"
 #include "platform/window/window_speaker.h"
 

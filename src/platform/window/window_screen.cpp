@@ -5,8 +5,8 @@
 #include <string>
 
 #include "pc/program_exit.h"
-#include "platform/window/frame_convert.h"
-#include "platform/window/text_render.h"
+#include "platform/pixels/frame_convert.h"
+#include "platform/pixels/text_render.h"
 
 namespace veldan {
 namespace {

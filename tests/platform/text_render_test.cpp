@@ -1,5 +1,5 @@
 // The text screen drawn as 640x400 pixels with the 8x8 font, rows doubled.
-#include "platform/window/text_render.h"
+#include "platform/pixels/text_render.h"
 
 #include <gtest/gtest.h>
 

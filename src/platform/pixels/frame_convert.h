@@ -1,5 +1,5 @@
 #pragma once
-// The graphics screen turned into 32-bit ARGB pixels for the window's texture.
+// The graphics screen turned into 32-bit ARGB pixels (the window's texture, the page's canvas).
 #include <array>
 #include <cstdint>
 #include <span>

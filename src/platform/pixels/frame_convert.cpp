@@ -1,4 +1,4 @@
-#include "platform/window/frame_convert.h"
+#include "platform/pixels/frame_convert.h"
 
 #include <algorithm>
 #include <cstddef>

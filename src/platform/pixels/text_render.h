@@ -1,5 +1,6 @@
 #pragma once
-// The 80x25 text screen drawn as pixels: the 8x8 font, every row doubled.
+// The 80x25 text screen drawn as pixels: the 8x8 font, every row doubled (window, page,
+// headless snapshots).
 #include <cstdint>
 #include <span>
 

@@ -1,5 +1,5 @@
 // The graphics screen through its 6-bit palette into ARGB pixels.
-#include "platform/window/frame_convert.h"
+#include "platform/pixels/frame_convert.h"
 
 #include <gtest/gtest.h>
 

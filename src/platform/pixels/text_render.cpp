@@ -1,10 +1,10 @@
-#include "platform/window/text_render.h"
+#include "platform/pixels/text_render.h"
 
 #include <array>
 #include <cstddef>
 
 #include "pc/font8x8.h"
-#include "platform/window/frame_convert.h"
+#include "platform/pixels/frame_convert.h"
 
 namespace veldan {
 namespace {
