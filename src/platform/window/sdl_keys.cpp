@@ -4,35 +4,12 @@
 #include <cstddef>
 
 #include "pc/key_codes.h"
+#include "pc/pc_keyboard.h"
+
 namespace veldan {
 namespace {
 
-enum class Shift { kNone, kShift, kCtrl, kAlt };
-
-// PC scan codes of one extended key, plain and with each modifier (0: none).
-struct ExtendedCodes {
-  std::uint8_t plain;
-  std::uint8_t shift;
-  std::uint8_t ctrl;
-  std::uint8_t alt;
-};
-
-constexpr ExtendedCodes kHome{0x47, 0x47, 0x77, 0x97};
-constexpr ExtendedCodes kUp{0x48, 0x48, 0x8D, 0x98};
-constexpr ExtendedCodes kPgUp{0x49, 0x49, 0x84, 0x99};
-constexpr ExtendedCodes kLeft{0x4B, 0x4B, 0x73, 0x9B};
-constexpr ExtendedCodes kRight{0x4D, 0x4D, 0x74, 0x9D};
-constexpr ExtendedCodes kEnd{0x4F, 0x4F, 0x75, 0x9F};
-constexpr ExtendedCodes kDown{0x50, 0x50, 0x91, 0xA0};
-constexpr ExtendedCodes kPgDn{0x51, 0x51, 0x76, 0xA1};
-constexpr ExtendedCodes kIns{0x52, 0x52, 0x92, 0xA2};
-constexpr ExtendedCodes kDel{0x53, 0x53, 0x93, 0xA3};
-
-// Alt+letter gives the scan code of the letter's key on the PC keyboard.
-constexpr std::array<std::uint8_t, 26> kLetterScan = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
+using Shift = KeyShift;
 
 Shift ShiftOf(std::uint16_t mod) {
   // Left Alt is the PC's Alt; Right Alt is AltGr, which types characters.
@@ -45,6 +22,9 @@ Shift ShiftOf(std::uint16_t mod) {
 KeyDownMeaning Key(KeyInput key) {
   return KeyDownMeaning{key, false};
 }
+KeyDownMeaning Key(std::optional<KeyInput> key) {
+  return KeyDownMeaning{key, false};
+}
 KeyDownMeaning Nothing() {
   return KeyDownMeaning{std::nullopt, false};
 }
@@ -52,71 +32,8 @@ KeyDownMeaning TextFollows() {
   return KeyDownMeaning{std::nullopt, true};
 }
 
-KeyDownMeaning Extended(const ExtendedCodes& codes, Shift shift) {
-  std::uint8_t scan = codes.plain;
-  if (shift == Shift::kShift) scan = codes.shift;
-  if (shift == Shift::kCtrl) scan = codes.ctrl;
-  if (shift == Shift::kAlt) scan = codes.alt;
-  return Key(KeyInput::Extended(scan));
-}
-
-KeyDownMeaning FunctionKey(int n, Shift shift) {  // n = 1..12
-  if (n <= 10) {
-    const int offset = n - 1;
-    int base = 0x3B;
-    if (shift == Shift::kShift) base = 0x54;
-    if (shift == Shift::kCtrl) base = 0x5E;
-    if (shift == Shift::kAlt) base = 0x68;
-    return Key(KeyInput::Extended(static_cast<std::uint8_t>(base + offset)));
-  }
-  const int offset = n - 11;
-  int base = 0x85;
-  if (shift == Shift::kShift) base = 0x87;
-  if (shift == Shift::kCtrl) base = 0x89;
-  if (shift == Shift::kAlt) base = 0x8B;
-  return Key(KeyInput::Extended(static_cast<std::uint8_t>(base + offset)));
-}
-
-// Ctrl with a printable key: the control codes the PC keyboard can make.
-KeyDownMeaning CtrlPrintable(SDL_Keycode sym) {
-  if (sym >= 'a' && sym <= 'z')
-    return Key(KeyInput::Ascii(static_cast<std::uint8_t>(sym - 'a' + 1)));
-  switch (sym) {
-    case '[':
-      return Key(KeyInput::Ascii(key::kEsc));
-    case '\\':
-      return Key(KeyInput::Ascii(28));
-    case ']':
-      return Key(KeyInput::Ascii(29));
-    case '6':
-      return Key(KeyInput::Ascii(30));
-    case '-':
-      return Key(KeyInput::Ascii(31));
-    case '2':
-      return Key(KeyInput::Extended(0x03));  // Ctrl+@ is the NUL character
-    case ' ':
-      return Key(KeyInput::Ascii(' '));
-    default:
-      return Nothing();
-  }
-}
-
-KeyDownMeaning AltPrintable(SDL_Keycode sym) {
-  if (sym >= 'a' && sym <= 'z') return Key(KeyInput::Extended(kLetterScan[sym - 'a']));
-  if (sym >= '1' && sym <= '9')
-    return Key(KeyInput::Extended(static_cast<std::uint8_t>(0x78 + sym - '1')));
-  switch (sym) {
-    case '0':
-      return Key(KeyInput::Extended(0x81));
-    case '-':
-      return Key(KeyInput::Extended(0x82));
-    case '=':
-      return Key(KeyInput::Extended(0x83));
-    case ' ':
-      return Key(KeyInput::Ascii(' '));
-    default:
-      return Nothing();
-  }
+KeyDownMeaning Extended(NavigationKey key, Shift shift) {
+  return Key(NavigationKeyCode(key, shift));
 }
 
 // A keypad key: a digit or the point when Num Lock (inverted by Shift) says so,
@@ -129,27 +46,27 @@ KeyDownMeaning KeypadKey(SDL_Keycode sym, std::uint16_t mod, Shift shift) {
   struct Pad {
     SDL_Keycode sym;
     char digit;
-    const ExtendedCodes* codes;
+    std::optional<NavigationKey> key;
   };
   static constexpr std::array<Pad, 11> kPad = {{
-      {SDLK_KP_0, '0', &kIns},
-      {SDLK_KP_1, '1', &kEnd},
-      {SDLK_KP_2, '2', &kDown},
-      {SDLK_KP_3, '3', &kPgDn},
-      {SDLK_KP_4, '4', &kLeft},
-      {SDLK_KP_5, '5', nullptr},
-      {SDLK_KP_6, '6', &kRight},
-      {SDLK_KP_7, '7', &kHome},
-      {SDLK_KP_8, '8', &kUp},
-      {SDLK_KP_9, '9', &kPgUp},
-      {SDLK_KP_PERIOD, '.', &kDel},
+      {SDLK_KP_0, '0', NavigationKey::kIns},
+      {SDLK_KP_1, '1', NavigationKey::kEnd},
+      {SDLK_KP_2, '2', NavigationKey::kDown},
+      {SDLK_KP_3, '3', NavigationKey::kPgDn},
+      {SDLK_KP_4, '4', NavigationKey::kLeft},
+      {SDLK_KP_5, '5', std::nullopt},
+      {SDLK_KP_6, '6', NavigationKey::kRight},
+      {SDLK_KP_7, '7', NavigationKey::kHome},
+      {SDLK_KP_8, '8', NavigationKey::kUp},
+      {SDLK_KP_9, '9', NavigationKey::kPgUp},
+      {SDLK_KP_PERIOD, '.', NavigationKey::kDel},
   }};
   for (const Pad& pad : kPad) {
     if (pad.sym != sym) continue;
     if (digits && shift == Shift::kNone)
       return Key(KeyInput::Ascii(static_cast<std::uint8_t>(pad.digit)));
-    if (pad.codes == nullptr) return Nothing();  // the centre key moves nothing
-    return Extended(*pad.codes, shift);
+    if (!pad.key) return Nothing();  // the centre key moves nothing
+    return Extended(*pad.key, shift);
   }
   switch (sym) {
     case SDLK_KP_ENTER:
@@ -189,38 +106,38 @@ KeyDownMeaning MapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
       // Ctrl+Break and Ctrl+Pause both arrive as Pause with Ctrl held.
       return shift == Shift::kCtrl ? Key(KeyInput::Break()) : Nothing();
     case SDLK_DELETE:  // its sym is 0x7F: it is an extended key, not a character
-      return Extended(kDel, shift);
+      return Extended(NavigationKey::kDel, shift);
     case SDLK_INSERT:
-      return Extended(kIns, shift);
+      return Extended(NavigationKey::kIns, shift);
     case SDLK_HOME:
-      return Extended(kHome, shift);
+      return Extended(NavigationKey::kHome, shift);
     case SDLK_END:
-      return Extended(kEnd, shift);
+      return Extended(NavigationKey::kEnd, shift);
     case SDLK_PAGEUP:
-      return Extended(kPgUp, shift);
+      return Extended(NavigationKey::kPgUp, shift);
     case SDLK_PAGEDOWN:
-      return Extended(kPgDn, shift);
+      return Extended(NavigationKey::kPgDn, shift);
     case SDLK_UP:
-      return Extended(kUp, shift);
+      return Extended(NavigationKey::kUp, shift);
     case SDLK_DOWN:
-      return Extended(kDown, shift);
+      return Extended(NavigationKey::kDown, shift);
     case SDLK_LEFT:
-      return Extended(kLeft, shift);
+      return Extended(NavigationKey::kLeft, shift);
     case SDLK_RIGHT:
-      return Extended(kRight, shift);
+      return Extended(NavigationKey::kRight, shift);
     default:
       break;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F12)
-    return FunctionKey(static_cast<int>(sym - SDLK_F1) + 1, shift);
+    return Key(FunctionKeyCode(static_cast<int>(sym - SDLK_F1) + 1, shift));
   if ((sym >= SDLK_KP_1 && sym <= SDLK_KP_PERIOD) || sym == SDLK_KP_DIVIDE ||
       sym == SDLK_KP_MULTIPLY || sym == SDLK_KP_MINUS || sym == SDLK_KP_PLUS ||
       sym == SDLK_KP_ENTER) {
     return KeypadKey(sym, mod, shift);
   }
   if (sym >= 0x20 && sym < 0x7F) {
-    if (shift == Shift::kCtrl) return CtrlPrintable(sym);
-    if (shift == Shift::kAlt) return AltPrintable(sym);
+    if (shift == Shift::kCtrl) return Key(CtrlCharacterCode(static_cast<char>(sym)));
+    if (shift == Shift::kAlt) return Key(AltCharacterCode(static_cast<char>(sym)));
     return TextFollows();
   }
   // Keys of other layouts (é, ß) type text; modifiers and the rest mean nothing.
