@@ -1,8 +1,11 @@
 #include "services/number_input.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace veldan {
@@ -42,6 +45,21 @@ long LeadingExponent(std::string_view number) {
   return 0;
 }
 
+// The browser build's C++ library (libc++ 13) has no from_chars for doubles: there the
+// C library reads the token, which has been checked to be a plain decimal number.
+std::from_chars_result FromChars(std::string_view number, double& value) {
+#if defined(__cpp_lib_to_chars)
+  return std::from_chars(number.data(), number.data() + number.size(), value);
+#else
+  const std::string text(number);
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(text.c_str(), &end);
+  const std::errc error = errno == ERANGE ? std::errc::result_out_of_range : std::errc();
+  return {number.data() + (end - text.c_str()), error};
+#endif
+}
+
 }  // namespace
 
 std::optional<double> ParseReal(std::string_view token) {
@@ -75,7 +93,7 @@ std::optional<double> ParseReal(std::string_view token) {
   // from_chars takes no leading '+'; the sign is applied afterwards.
   std::string_view number = token.substr(at);
   double value = 0.0;
-  auto [ptr, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  auto [ptr, error] = FromChars(number, value);
   if (error == std::errc::result_out_of_range) {
     value = LeadingExponent(number) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (error != std::errc() || ptr != number.data() + number.size()) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file/find_files.h"
@@ -76,6 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"NAME.", false}, NameCase{"x y.bmp", false}, NameCase{"a*.bmp", false},
                     NameCase{"ab?.bmp", false}, NameCase{"a\\b.bmp", false},
                     NameCase{"a:b", false}));
+
+// The name offered for an uploaded file: a name the finder sees, kept where it fits.
+TEST(DosNameFor, OffersAnEightDotThreeName) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"vel1.map", "vel1.map"},
+      {"TORUS.BMP", "TORUS.BMP"},
+      {"my depth map.bmp", "MYDEPTHM.BMP"},
+      {"photo.jpeg", "PHOTO.JPE"},
+      {"a.b.c", "AB.C"},
+      {".hidden", "HIDDEN"},
+      {"NAME.", "NAME"},
+      {"caf\xC3\xA9.bmp", "CAF.BMP"},
+      {"...", "FILE"},
+      {"[1]+(2).bmp", "1(2).BMP"},
+      {"", "FILE"},
+  };
+  for (const auto& [name, expected] : cases) {
+    const std::string offered = DosNameFor(name);
+    EXPECT_EQ(offered, expected) << name;
+    EXPECT_TRUE(IsDosName(offered)) << offered;
+  }
+}
 
 // Runs a test inside a fresh directory and goes back afterwards.
 class InDirectory : public testing::Test {

@@ -85,6 +85,24 @@ bool IsDosName(std::string_view name) {
   return dot <= kBaseLength && extension >= 1 && extension <= kExtensionLength;
 }
 
+std::string DosNameFor(std::string_view name) {
+  if (IsDosName(name)) return std::string(name);
+  const auto keep = [](std::string_view part, std::size_t length) {
+    std::string kept;
+    for (char c : part) {
+      if (kept.size() == length) break;
+      if (c != '.' && !IsForbidden(c) && static_cast<unsigned char>(c) < 0x80) kept += Up(c);
+    }
+    return kept;
+  };
+  const std::size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string_view::npos && dot > 0;
+  std::string base = keep(hasExtension ? name.substr(0, dot) : name, kBaseLength);
+  const std::string extension = hasExtension ? keep(name.substr(dot + 1), kExtensionLength) : "";
+  if (base.empty()) base = "FILE";
+  return extension.empty() ? base : base + "." + extension;
+}
+
 bool MatchesDosMask(std::string_view name, std::string_view mask) {
   // A '?' matches any character, the blank padding too ("PT?.BMP" finds PT.BMP).
   FcbName target = Expand(name);

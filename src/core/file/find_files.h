@@ -15,6 +15,12 @@ bool MatchesDosMask(std::string_view name, std::string_view mask);
 // 3 after, not starting with a dot. Other names are not seen by the finder.
 bool IsDosName(std::string_view name);
 
+// A name the finder sees for a file called `name` elsewhere: `name` itself when it
+// fits 8.3, otherwise upper case with the characters a DOS name cannot hold dropped,
+// cut to 8.3 at the last dot ("my depth map.jpeg" becomes "MYDEPTHM.JPE"); "FILE"
+// stands for a name left empty.
+std::string DosNameFor(std::string_view name);
+
 // Find first / find next, done at once: the names in the current directory that
 // match `mask` (a drive or directory in front of the mask is dropped), in
 // directory order, which we define as sorted byte-wise after upper-casing. Every

@@ -1,0 +1,87 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+#include <array>
+
+// The page's side is the object `veldanPage` of web/veldan-page.js.
+// clang-format off
+EM_JS(void, veldan_show, (const void* rgba, int width, int height), {
+  veldanPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(int, veldan_take_key, (char* key, int keySize, char* code, int codeSize), {
+  const event = veldanPage.takeKey();
+  if (!event) return -1;
+  stringToUTF8(event.key, key, keySize);
+  stringToUTF8(event.code, code, codeSize);
+  return event.mods;
+});
+EM_ASYNC_JS(void, veldan_wait_for_key, (), { await veldanPage.keyArrived(); });
+EM_ASYNC_JS(void, veldan_yield, (), { await veldanPage.yieldToPage(); });
+EM_JS(void, veldan_tone, (int hz), { veldanPage.tone(hz); });
+EM_JS(void, veldan_silence, (), { veldanPage.silence(); });
+EM_ASYNC_JS(void, veldan_load_folder, (const char* path), {
+  await veldanPage.loadFolder(UTF8ToString(path));
+});
+EM_ASYNC_JS(void, veldan_save_folder, (), { await veldanPage.saveFolder(); });
+EM_ASYNC_JS(void, veldan_finished, (int exitCode), { await veldanPage.finished(exitCode); });
+EM_JS(void, veldan_busy_span, (double ms), { veldanPage.busySpan(ms); });
+EM_JS(int, veldan_setting, (const char* name, char* value, int size), {
+  const found = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (found === null) return -1;
+  stringToUTF8(found, value, size);
+  return lengthBytesUTF8(found);
+});
+// clang-format on
+
+namespace veldan::page {
+
+void Show(std::span<const std::uint32_t> rgba, int width, int height) {
+  if (rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+  veldan_show(rgba.data(), width, height);
+}
+
+std::optional<KeyEvent> TakeKey() {
+  std::array<char, 64> key{};
+  std::array<char, 64> code{};
+  const int mods = veldan_take_key(key.data(), key.size(), code.data(), code.size());
+  if (mods < 0) return std::nullopt;
+  return KeyEvent{key.data(), code.data(), static_cast<unsigned>(mods)};
+}
+
+void WaitForKey() {
+  veldan_wait_for_key();
+}
+void Yield() {
+  veldan_yield();
+}
+void Sleep(int ms) {
+  emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0));
+}
+void Tone(int hz) {
+  veldan_tone(hz);
+}
+void Silence() {
+  veldan_silence();
+}
+void LoadFolder(const std::string& path) {
+  veldan_load_folder(path.c_str());
+}
+void SaveFolder() {
+  veldan_save_folder();
+}
+void Finished(int exitCode) {
+  veldan_finished(exitCode);
+}
+void ReportBusySpan(double ms) {
+  veldan_busy_span(ms);
+}
+
+std::optional<std::string> Setting(const char* name) {
+  std::array<char, 256> value{};
+  const int length = veldan_setting(name, value.data(), value.size());
+  if (length < 0) return std::nullopt;
+  return std::string(value.data());
+}
+
+}  // namespace veldan::page

@@ -1,0 +1,46 @@
+#pragma once
+// What the C++ program asks of its page (web/veldan-page.js): the few calls across.
+// The waits suspend the program (ASYNCIFY) and give the tab back to the browser.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace veldan::page {
+
+// Shows `rgba` (width x height pixels, bytes in the canvas's R, G, B, A order).
+void Show(std::span<const std::uint32_t> rgba, int width, int height);
+
+struct KeyEvent {
+  std::string key;    // KeyboardEvent.key
+  std::string code;   // KeyboardEvent.code
+  unsigned mods = 0;  // dom_mod flags
+};
+// The oldest key event the page holds, if any.
+std::optional<KeyEvent> TakeKey();
+// Suspends until the page holds a key event.
+void WaitForKey();
+// Lets the page run (events, painting) and comes back at once.
+void Yield();
+// Suspends for `ms` milliseconds.
+void Sleep(int ms);
+
+void Tone(int hz);
+void Silence();
+
+// The program's folder: loaded from the browser's storage, saved back to it.
+void LoadFolder(const std::string& path);
+void SaveFolder();
+
+// The program has ended with `exitCode`: the page offers to start again and this
+// returns when the user asks for it.
+void Finished(int exitCode);
+
+// One busy span of the program (from a key taken to the next key wait, pauses
+// left out), in milliseconds, for the page's own timing.
+void ReportBusySpan(double ms);
+
+// A setting given in the page's address (?seed=1), if any.
+std::optional<std::string> Setting(const char* name);
+
+}  // namespace veldan::page

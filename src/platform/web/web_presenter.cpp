@@ -1,0 +1,131 @@
+#include "platform/web/web_presenter.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "pc/break_signal.h"
+#include "pc/busy_span.h"
+#include "platform/pixels/frame_convert.h"
+#include "platform/pixels/text_render.h"
+#include "platform/web/canvas_pixels.h"
+#include "platform/web/dom_keys.h"
+#include "platform/web/page.h"
+
+namespace veldan {
+namespace {
+
+// While the program draws, the page gets the tab back this often (events, Esc)...
+constexpr double kYieldMs = 16;
+// ...and the canvas is painted this often: a 1280x1024 paint costs a few ms.
+constexpr double kRepaintMs = 50;
+constexpr std::size_t kKeyBufferSize = 32;  // keys beyond this are dropped, as on a full PC buffer
+
+class WebPresenter final : public Presenter {
+ public:
+  explicit WebPresenter(VirtualPc& pc) : pc_(pc) { Refresh(true); }
+
+  KeyInput WaitKey() override {
+    page::ReportBusySpan(busy_.SpanMs());
+    Refresh(false);
+    TakeKeys();
+    // Files written since the last wait go to the browser's storage before the
+    // program rests, so that a reload finds them.
+    if (keys_.empty()) page::SaveFolder();
+    while (keys_.empty()) {
+      page::WaitForKey();
+      TakeKeys();
+    }
+    const KeyInput key = keys_.front();
+    keys_.pop_front();
+    busy_.KeyTaken();
+    return key;
+  }
+
+  bool KeyWaiting() override {
+    const double now = emscripten_get_now();
+    if (now - lastYieldMs_ >= kYieldMs) {
+      if (now - lastShownMs_ >= kRepaintMs) Refresh(false);
+      page::Yield();
+      lastYieldMs_ = emscripten_get_now();
+      TakeKeys();
+    }
+    return !keys_.empty();
+  }
+
+  void Tone(int hz) override { page::Tone(hz); }
+  void Silence() override { page::Silence(); }
+
+  void Wait(int ms) override {
+    Refresh(false);
+    busy_.PauseBegins();
+    page::Sleep(ms);
+    busy_.PauseEnds();
+    TakeKeys();
+  }
+
+  void ModeChanged() override { Refresh(true); }
+
+  void Finish(int /*exitCode*/) override {
+    page::Silence();
+    Refresh(true);
+    page::SaveFolder();
+  }
+
+  bool KeepsLastScreen() const override { return true; }
+
+ private:
+  void TakeKeys() {
+    while (auto event = page::TakeKey()) {
+      const std::optional<KeyInput> key = MapDomKey(event->key, event->code, event->mods);
+      if (!key) continue;
+      if (key->isBreak) {
+        RaiseBreakSignal();
+        keys_.push_back(*key);
+      } else if (keys_.size() < kKeyBufferSize) {
+        keys_.push_back(*key);
+      }
+    }
+  }
+
+  // Paints what changed (or everything, when `always`).
+  void Refresh(bool always) {
+    const bool graphics =
+        pc_.graphicsMode && pc_.framebuffer.Width() > 0 && pc_.framebuffer.Height() > 0;
+    const std::uint64_t version = graphics ? pc_.framebuffer.Version() : pc_.text.Version();
+    if (!always && graphics == shownGraphics_ && shownVersion_ == version) return;
+    const int width = graphics ? pc_.framebuffer.Width() : kTextWidthPx;
+    const int height = graphics ? pc_.framebuffer.Height() : kTextHeightPx;
+    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (graphics) {
+      ConvertFrame(pc_.framebuffer, pixels_, width);
+    } else {
+      RenderTextScreen(pc_.text, true, pixels_, width);
+    }
+    ArgbToCanvas(pixels_);
+    page::Show(pixels_, width, height);
+    shownGraphics_ = graphics;
+    shownVersion_ = version;
+    lastShownMs_ = emscripten_get_now();
+  }
+
+  VirtualPc& pc_;
+  std::deque<KeyInput> keys_;
+  std::vector<std::uint32_t> pixels_;
+  bool shownGraphics_ = false;
+  std::optional<std::uint64_t> shownVersion_;
+  double lastShownMs_ = 0;
+  double lastYieldMs_ = 0;
+  BusySpanClock busy_;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeWebPresenter(VirtualPc& pc) {
+  return std::make_unique<WebPresenter>(pc);
+}
+
+}  // namespace veldan
