@@ -61,6 +61,7 @@ constexpr std::string_view kUsage =
     "  VELDAN_SEED=N         seed the random generator with N, so a run repeats\n"
     "  VELDAN_COLORS=1       headless: add the colours of each text frame\n"
     "  VELDAN_SNAPSHOTS=DIR  headless: save graphics frames as DIR/0001.png, ...\n"
+    "  VELDAN_TEXT_SNAPSHOTS=DIR  headless: save text frames as pictures, the same way\n"
     "  VELDAN_FREE_BYTES=N   report N bytes of free disk space (for tests)\n"
     "\n"
     "Ctrl-Break (Ctrl-\\ in a terminal) ends the program at once with exit code 255.\n"
@@ -120,6 +121,7 @@ std::unique_ptr<Presenter> MakePresenter(VirtualPc& pc, const std::string& displ
   options.script = ReadKeyScript(std::cin);
   options.colors = Env("VELDAN_COLORS") == std::optional<std::string>("1");
   options.snapshotDir = Env("VELDAN_SNAPSHOTS");
+  options.textSnapshotDir = Env("VELDAN_TEXT_SNAPSHOTS");
   return MakeHeadlessPresenter(pc, std::move(options));
 }
 

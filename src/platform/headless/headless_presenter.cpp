@@ -97,30 +97,34 @@ class HeadlessPresenter final : public Presenter {
       }
     }
     Emit(frame);
+    if (options_.textSnapshotDir) {
+      Snapshot(*options_.textSnapshotDir, ++textSnapshots_, textSnapshotDirReady_);
+    }
   }
 
   void WriteGraphicsFrame() {
     const Framebuffer& screen = pc_.framebuffer;
     Emit("--- graphics " + std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()) +
          " mode " + std::to_string(pc_.videoMode) + "\n");
-    if (options_.snapshotDir) Snapshot();
+    if (options_.snapshotDir) Snapshot(*options_.snapshotDir, ++snapshots_, snapshotDirReady_);
   }
 
-  void Snapshot() {
-    ++snapshots_;
-    std::filesystem::path dir(*options_.snapshotDir);
-    if (!snapshotDirReady_) {
+  // Writes snapshot number `number` into `folder` (made at the first one).
+  void Snapshot(const std::string& folder, unsigned number, bool& folderReady) {
+    std::filesystem::path dir(folder);
+    if (!folderReady) {
       std::error_code error;
       std::filesystem::create_directories(dir, error);
       if (error) {
         Diagnose("cannot make the snapshot folder " + dir.string() + ": " + error.message());
       }
-      snapshotDirReady_ = true;  // one try; a failed write below says the rest
+      folderReady = true;  // one try; a failed write below says the rest
     }
     char name[32];
-    std::snprintf(name, sizeof name, "%04u.png", snapshots_);
+    std::snprintf(name, sizeof name, "%04u.png", number);
     std::filesystem::path path = dir / name;
-    std::string why = WritePngSnapshot(pc_.framebuffer, path.string());
+    std::string why = pc_.graphicsMode ? WritePngSnapshot(pc_.framebuffer, path.string())
+                                       : WriteTextPngSnapshot(pc_.text, path.string());
     if (!why.empty()) Diagnose("snapshot " + path.string() + " not written: " + why);
   }
 
@@ -152,6 +156,8 @@ class HeadlessPresenter final : public Presenter {
   unsigned snapshots_ = 0;
   bool snapshotDirReady_ = false;
   bool outLost_ = false;
+  unsigned textSnapshots_ = 0;
+  bool textSnapshotDirReady_ = false;
 };
 
 }  // namespace

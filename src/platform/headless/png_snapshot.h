@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/framebuffer.h"
+#include "pc/text_screen.h"
 
 namespace veldan {
 
@@ -16,5 +17,9 @@ constexpr std::uint8_t DisplayComponent(std::uint8_t six) {
 // Writes `frame` to `path` as a 256-colour palette PNG, its palette converted
 // with DisplayComponent. Returns an empty string, or why the file was not written.
 std::string WritePngSnapshot(const Framebuffer& frame, const std::string& path);
+
+// Writes the text screen to `path` as a 640x400 RGB PNG, drawn as the window and the
+// page draw it (font, colours and cursor). Returns an empty string, or why not.
+std::string WriteTextPngSnapshot(const TextScreen& screen, const std::string& path);
 
 }  // namespace veldan

@@ -1,0 +1,167 @@
+// What the browser tests share: the built page served on 127.0.0.1, Debian's chromium,
+// the program's page driven key by key, and native headless runs to compare with.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync, existsSync, createReadStream }
+  from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join, resolve, extname, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const top = resolve(here, '../..');
+export const siteDir = process.env.VELDAN_WEB_SITE ?? join(top, 'build-web/site');
+export const nativeBin = process.env.VELDAN_NATIVE_BIN ?? join(top, 'build-release');
+const browserPath = process.env.VELDAN_CHROMIUM ?? '/usr/bin/chromium';
+
+// The free space both sides report, so that their menus show the same text.
+export const kFreeBytes = 104857600;
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                '.wasm': 'application/wasm' };
+
+// A static file server of the built page on a free port of 127.0.0.1.
+export async function serveSite() {
+  if (!existsSync(join(siteDir, 'veldan.wasm'))) {
+    throw new Error(`no web build in ${siteDir} (cmake --preset web && cmake --build build-web)`);
+  }
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://x').pathname;
+    const file = join(siteDir, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(siteDir) || !existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  await new Promise(done => server.listen(0, '127.0.0.1', done));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export function launchBrowser() {
+  return chromium.launch({ executablePath: browserPath });
+}
+
+// One visit of the page, in a browser context of its own (its own storage).
+export class ProgramPage {
+  static async open(context, url, settings = {}) {
+    const page = await context.newPage({ viewport: { width: 1200, height: 800 } });
+    const problems = [];
+    page.on('pageerror', error => problems.push(error.message));
+    const query = new URLSearchParams({ free: String(kFreeBytes), ...settings });
+    const visit = new ProgramPage(page, problems, `${url}?${query}`);
+    await visit.load();
+    return visit;
+  }
+
+  constructor(page, problems, address) {
+    this.page = page;
+    this.problems = problems;
+    this.address = address;
+  }
+
+  async load() {
+    await this.page.goto(this.address);
+    await this.settled(1);
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.settled(1);
+  }
+
+  state() {
+    return this.page.evaluate(() => ({ ...veldanPage.state }));
+  }
+
+  // Waits until the program has come to its `waits`-th key wait, or has ended.
+  async settled(waits, timeout = 60000) {
+    await this.page.waitForFunction(
+      n => ['waiting', 'ended', 'crashed'].includes(veldanPage.state.phase) &&
+           (veldanPage.state.waits >= n || veldanPage.state.phase !== 'waiting'),
+      waits, { timeout });
+  }
+
+  // Presses each key (Playwright names: 'x', 'Enter', 'Escape', 'Control+Pause') and
+  // waits for the program to take it and wait again.
+  async press(...keys) {
+    for (const key of keys) {
+      const { waits } = await this.state();
+      await this.page.keyboard.press(key);
+      await this.settled(waits + 1);
+    }
+  }
+
+  // Types text key by key (a file name at a prompt, say), then Enter.
+  async typeLine(text) {
+    await this.press(...text.split(''), 'Enter');
+  }
+
+  // Compares the canvas with a PNG (decoded by the browser, without colour
+  // conversion): their sizes and how many pixels differ.
+  compareCanvas(png) {
+    return this.page.evaluate(async base64 => {
+      const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                             { colorSpaceConversion: 'none' });
+      const canvas = document.getElementById('screen');
+      const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const result = { shown: `${canvas.width}x${canvas.height}`,
+                       expected: `${bitmap.width}x${bitmap.height}`, differing: 0 };
+      if (result.shown !== result.expected) return result;
+      const decoded = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      decoded.drawImage(bitmap, 0, 0);
+      const expected = decoded.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      for (let i = 0; i < shown.length; i += 4) {
+        if (shown[i] !== expected[i] || shown[i + 1] !== expected[i + 1] ||
+            shown[i + 2] !== expected[i + 2]) {
+          result.differing += 1;
+        }
+      }
+      return result;
+    }, png.toString('base64'));
+  }
+
+  fileNames() {
+    return this.page.$$eval('#file-list a', links => links.map(a => a.textContent));
+  }
+
+  // Downloads a file through its link in the file panel; returns its bytes.
+  async download(name) {
+    const [download] = await Promise.all([
+      this.page.waitForEvent('download'),
+      this.page.click(`#file-list a[download="${name}"]`),
+    ]);
+    return readFileSync(await download.path());
+  }
+
+  // Uploads files ({ name, bytes }) through the panel's file input.
+  async upload(...files) {
+    await this.page.setInputFiles('#upload', files.map(f => ({
+      name: f.name, mimeType: 'application/octet-stream', buffer: f.bytes })));
+  }
+}
+
+// A native headless run in a fresh folder made by veldan-init (plus `extraFiles`):
+// its folder, transcript and text snapshots.
+export function nativeRun(keys, { seed = 1, extraFiles = {} } = {}) {
+  const folder = mkdtempSync(join(tmpdir(), 'veldan-web-native-'));
+  execFileSync(join(nativeBin, 'veldan-init'), [folder], { stdio: 'ignore' });
+  for (const [name, bytes] of Object.entries(extraFiles)) writeFileSync(join(folder, name), bytes);
+  const snapshots = join(folder, '.text-snapshots');
+  let transcript;
+  try {
+    transcript = execFileSync(join(nativeBin, 'veldan'), [], {
+      cwd: folder, input: keys, encoding: 'latin1', stdio: ['pipe', 'pipe', 'ignore'],
+      env: { ...process.env, VELDAN_DISPLAY: 'headless', VELDAN_SEED: String(seed),
+             VELDAN_FREE_BYTES: String(kFreeBytes), VELDAN_TEXT_SNAPSHOTS: snapshots },
+    });
+  } catch (error) {
+    transcript = error.stdout;  // an exit code of its own is the program's answer
+  }
+  const texts = existsSync(snapshots)
+    ? readdirSync(snapshots).sort().map(name => readFileSync(join(snapshots, name))) : [];
+  return { folder, transcript, texts, file: name => readFileSync(join(folder, name)) };
+}
