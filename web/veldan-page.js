@@ -23,6 +23,9 @@ const veldanPage = (() => {
     phase: 'loading',         // loading, running, waiting (for a key), ended
     waits: 0,                 // key waits so far (tests wait for the next one)
     busySpans: [],            // ms the program worked between key waits, pauses left out
+    keysSeenAtCheck: [],      // for keys pressed while it drew: the check that saw each
+    yields: 0,                // times a drawing gave the tab back
+    onYield: null,            // called at each, with the program's checks for a key so far
     exitCode: null,
     saves: 0,
   };
@@ -95,7 +98,9 @@ const veldanPage = (() => {
   const channel = new MessageChannel();
   const yieldWaiters = [];
   channel.port1.onmessage = () => yieldWaiters.shift()();
-  function yieldToPage() {
+  function yieldToPage(checks) {
+    state.yields += 1;
+    if (state.onYield) state.onYield(checks);  // a hook for tests and measurements
     return new Promise(resolve => {
       yieldWaiters.push(resolve);
       channel.port2.postMessage(0);
@@ -299,10 +304,14 @@ const veldanPage = (() => {
 
   function busySpan(ms) {
     state.busySpans.push(ms);
+    document.getElementById('timing').textContent = `Last step: ${ms.toFixed(1)} ms.`;
+  }
+  function keySeen(check) {
+    state.keysSeenAtCheck.push(check);
   }
 
   return { show, keyArrived, takeKey, yieldToPage, tone, silence, loadFolder, saveFolder,
-           finished, busySpan, state, upload };
+           finished, busySpan, keySeen, state, upload };
 })();
 
 var Module = {

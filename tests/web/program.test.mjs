@@ -99,6 +99,43 @@ describe('the page', () => {
       assert.equal((await program.state()).phase, 'waiting');
     });
 
+  test('Esc stops a 1280x1024 drawing where it was pressed, and the tab answers meanwhile',
+    async t => {
+      // The tab is given back at every row, so that Esc can come at a row of our choice.
+      const program = await visit({ seed: '1', yield: '0' });
+      // The program's own 1280x1024 depth map and pattern become input and pattern.
+      await program.press(...'xgi6dxgp6x'.split(''), 'h', '6');
+      const full = (await program.state()).busySpans.at(-1);
+      await program.press('o', 'x');
+      const whole = await program.download('HIDDEN.BMP');
+      await program.press('h');
+      const { waits } = await program.state();
+      // H checks for a key at each of the depth map's 1024 rows as it shows it, then at
+      // each row of the hidden image: Esc comes in the hidden image's rows.
+      await program.page.evaluate(() => {
+        let sent = false;
+        veldanPage.state.onYield = checks => {
+          if (sent || checks < 1500) return;
+          sent = true;
+          document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', code: 'Escape' }));
+        };
+      });
+      await program.page.keyboard.press('6');
+      await program.settled(waits + 1);
+      const stopped = await program.state();
+      const check = stopped.keysSeenAtCheck.at(-1);
+      assert.equal(check, 1501, 'Esc was not seen at the next check');
+      await program.press('o', 'x');
+      t.diagnostic(`1280x1024 hidden image: ${full.toFixed(1)} ms busy in the browser (giving the tab back at every row)`);
+
+      // The same keys natively, with Esc seen at the same check, stop at the same row.
+      const native = nativeRun(`xGI6DxGP6xH6OxH6{poll ${check - 1}}{Esc}OxQ`);
+      const stoppedFile = await program.download('HIDDEN.BMP');
+      assert.ok(!stoppedFile.equals(whole), 'Esc did not stop the hidden image');
+      assert.ok(stoppedFile.equals(native.file('HIDDEN.BMP')),
+                'the stopped HIDDEN.BMP differs from the native one');
+    });
+
   test('Ctrl+Pause ends the program as Ctrl-Break does', async () => {
     const program = await visit();
     await program.press('x', 'Control+Pause');

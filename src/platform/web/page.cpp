@@ -17,7 +17,7 @@ EM_JS(int, veldan_take_key, (char* key, int keySize, char* code, int codeSize), 
   return event.mods;
 });
 EM_ASYNC_JS(void, veldan_wait_for_key, (), { await veldanPage.keyArrived(); });
-EM_ASYNC_JS(void, veldan_yield, (), { await veldanPage.yieldToPage(); });
+EM_ASYNC_JS(void, veldan_yield, (double checks), { await veldanPage.yieldToPage(checks); });
 EM_JS(void, veldan_tone, (int hz), { veldanPage.tone(hz); });
 EM_JS(void, veldan_silence, (), { veldanPage.silence(); });
 EM_ASYNC_JS(void, veldan_load_folder, (const char* path), {
@@ -26,6 +26,7 @@ EM_ASYNC_JS(void, veldan_load_folder, (const char* path), {
 EM_ASYNC_JS(void, veldan_save_folder, (), { await veldanPage.saveFolder(); });
 EM_ASYNC_JS(void, veldan_finished, (int exitCode), { await veldanPage.finished(exitCode); });
 EM_JS(void, veldan_busy_span, (double ms), { veldanPage.busySpan(ms); });
+EM_JS(void, veldan_key_seen, (double check), { veldanPage.keySeen(check); });
 EM_JS(int, veldan_setting, (const char* name, char* value, int size), {
   const found = new URLSearchParams(location.search).get(UTF8ToString(name));
   if (found === null) return -1;
@@ -52,8 +53,8 @@ std::optional<KeyEvent> TakeKey() {
 void WaitForKey() {
   veldan_wait_for_key();
 }
-void Yield() {
-  veldan_yield();
+void Yield(std::uint64_t checks) {
+  veldan_yield(static_cast<double>(checks));
 }
 void Sleep(int ms) {
   emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0));
@@ -75,6 +76,10 @@ void Finished(int exitCode) {
 }
 void ReportBusySpan(double ms) {
   veldan_busy_span(ms);
+}
+
+void ReportKeySeen(std::uint64_t check) {
+  veldan_key_seen(static_cast<double>(check));
 }
 
 std::optional<std::string> Setting(const char* name) {

@@ -20,8 +20,9 @@ struct KeyEvent {
 std::optional<KeyEvent> TakeKey();
 // Suspends until the page holds a key event.
 void WaitForKey();
-// Lets the page run (events, painting) and comes back at once.
-void Yield();
+// Lets the page run (events, painting) and comes back at once; `checks` is how many
+// checks for a waiting key the program has made since it took a key.
+void Yield(std::uint64_t checks);
 // Suspends for `ms` milliseconds.
 void Sleep(int ms);
 
@@ -39,6 +40,10 @@ void Finished(int exitCode);
 // One busy span of the program (from a key taken to the next key wait, pauses
 // left out), in milliseconds, for the page's own timing.
 void ReportBusySpan(double ms);
+
+// A key was first seen by the `check`-th check for a waiting key since the last key
+// was taken (a key pressed during a long drawing), so that a test can replay it.
+void ReportKeySeen(std::uint64_t check);
 
 // A setting given in the page's address (?seed=1), if any.
 std::optional<std::string> Setting(const char* name);

@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -18,15 +20,19 @@
 namespace veldan {
 namespace {
 
-// While the program draws, the page gets the tab back this often (events, Esc)...
-constexpr double kYieldMs = 16;
+// While the program draws, the page gets the tab back this often (events, Esc), or
+// as the page's address says (?yield=MS)...
+constexpr double kYieldMs = 10;
 // ...and the canvas is painted this often: a 1280x1024 paint costs a few ms.
 constexpr double kRepaintMs = 50;
 constexpr std::size_t kKeyBufferSize = 32;  // keys beyond this are dropped, as on a full PC buffer
 
 class WebPresenter final : public Presenter {
  public:
-  explicit WebPresenter(VirtualPc& pc) : pc_(pc) { Refresh(true); }
+  explicit WebPresenter(VirtualPc& pc) : pc_(pc) {
+    if (auto asked = page::Setting("yield")) yieldMs_ = std::max(0.0, std::atof(asked->c_str()));
+    Refresh(true);
+  }
 
   KeyInput WaitKey() override {
     page::ReportBusySpan(busy_.SpanMs());
@@ -42,18 +48,24 @@ class WebPresenter final : public Presenter {
     const KeyInput key = keys_.front();
     keys_.pop_front();
     busy_.KeyTaken();
+    checks_ = 0;
+    seenReported_ = false;
     return key;
   }
 
   bool KeyWaiting() override {
     const double now = emscripten_get_now();
-    if (now - lastYieldMs_ >= kYieldMs) {
+    if (now - lastYieldMs_ >= yieldMs_) {
       if (now - lastShownMs_ >= kRepaintMs) Refresh(false);
-      page::Yield();
+      page::Yield(checks_);
       lastYieldMs_ = emscripten_get_now();
       TakeKeys();
     }
-    return !keys_.empty();
+    ++checks_;
+    if (keys_.empty()) return false;
+    if (!seenReported_) page::ReportKeySeen(checks_);
+    seenReported_ = true;
+    return true;
   }
 
   void Tone(int hz) override { page::Tone(hz); }
@@ -67,7 +79,9 @@ class WebPresenter final : public Presenter {
     TakeKeys();
   }
 
-  void ModeChanged() override { Refresh(true); }
+  // The new screen is painted at the next repaint point: a fresh graphics screen is
+  // blank, and a paint of 1280x1024 would cost the drawing that follows.
+  void ModeChanged() override { shownVersion_.reset(); }
 
   void Finish(int /*exitCode*/) override {
     page::Silence();
@@ -119,7 +133,10 @@ class WebPresenter final : public Presenter {
   std::optional<std::uint64_t> shownVersion_;
   double lastShownMs_ = 0;
   double lastYieldMs_ = 0;
+  double yieldMs_ = kYieldMs;
   BusySpanClock busy_;
+  std::uint64_t checks_ = 0;  // checks for a waiting key since a key was taken
+  bool seenReported_ = false;
 };
 
 }  // namespace
