@@ -88,7 +88,7 @@ TEST(DosNameFor, OffersAnEightDotThreeName) {
       {"a.b.c", "AB.C"},
       {".hidden", "HIDDEN"},
       {"NAME.", "NAME"},
-      {"caf\xC3\xA9.bmp", "CAF.BMP"},
+      {"caf\xC3\xA9 d\xC3\xA9j\xC3\xA0.bmp", "CAFDJ.BMP"},
       {"...", "FILE"},
       {"[1]+(2).bmp", "1(2).BMP"},
       {"", "FILE"},
