@@ -3,9 +3,20 @@
 # Exit 3: packages are missing and there is neither root nor sudo to install them.
 #   install-deps.sh          what building and running need
 #   install-deps.sh --test   also what the tests need
+#   install-deps.sh --web    what the browser build needs
+#   install-deps.sh --web-test   also what its tests need (chromium, node and npm)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libncurses-dev libchafa-dev libpng-dev)
+if [[ "${1:-}" == --web* ]]; then
+  packages=(cmake ninja-build emscripten)
+fi
+if [[ "${1:-}" == "--web-test" ]]; then
+  packages+=(chromium)
+  # A node from elsewhere (with its own npm) is kept: Debian's would conflict with it.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev tmux xvfb
              xauth xdotool imagemagick man-db desktop-file-utils time)

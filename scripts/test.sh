@@ -12,6 +12,13 @@ cmake -S "$top" -B "$top/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDA
 cmake --build "$top/build-test" -j "$jobs"
 ctest --test-dir "$top/build-test" --output-on-failure -j "$jobs"
 
+# The browser build, and its tests in Debian's chromium (playwright-core from npm,
+# the version the lockfile names; it downloads no browser).
+"$top/scripts/install-deps.sh" --web-test
+"$top/scripts/web.sh" --build-only
+(cd "$top/tests/web" && npm ci --no-audit --no-fund &&
+  VELDAN_NATIVE_BIN="$top/build-test" node --test)
+
 # The same tests under the sanitizers. Any report ends the process that makes it,
 # so a fault fails its test. The SDL and X libraries of the window under Xvfb keep
 # a few allocations to the end of the process: leak checks are left out there only.
