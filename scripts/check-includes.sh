@@ -2,7 +2,7 @@
 # Keeps the layers one-way. Each folder of src/ is a layer and may include only the
 # layers it stands on (the table below, also in the README); the entry points
 # (src/main.cpp, tools/) stand on all of them. And SDL, curses and chafa belong to the
-# presenters, libpng to the headless snapshots: no code outside src/platform/ includes
+# presenters (emscripten to the web presenter), libpng to the headless snapshots: no code outside src/platform/ includes
 # them (tests may read PNGs).
 set -euo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -36,7 +36,7 @@ if [[ -n "$bad" ]]; then
 fi
 echo "includes point down the layers: ok"
 
-pattern='#[[:space:]]*include[[:space:]]*[<"](SDL2?/|SDL[_.]|n?curses|chafa|glib)'
+pattern='#[[:space:]]*include[[:space:]]*[<"](SDL2?/|SDL[_.]|n?curses|chafa|glib|emscripten)'
 png='#[[:space:]]*include[[:space:]]*[<"](png\.h|pngconf)'
 bad=$( { grep -rEn "$pattern" src tools tests bench fuzz; grep -rEn "$png" src tools; } 2>/dev/null \
         | grep -vE '^src/platform/' \

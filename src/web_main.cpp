@@ -1,7 +1,5 @@
 // Entry of the browser build: the program's folder from the browser's storage, the
 // start files on the first visit, then the program on the page, again and again.
-#include <emscripten.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,8 +85,9 @@ int main() {
   for (;;) veldan::page::Finished(veldan::RunOnce());
 }
 
-// The page asks which name an uploaded file gets (its result is freed by the page).
-extern "C" EMSCRIPTEN_KEEPALIVE char* veldan_dos_name_for(const char* name) {
+// The page asks which name an uploaded file gets (its result is freed by the page);
+// web/web.cmake exports it.
+extern "C" char* veldan_dos_name_for(const char* name) {
   const std::string offered = veldan::DosNameFor(name);
   char* copy = static_cast<char*>(std::malloc(offered.size() + 1));
   if (copy != nullptr) offered.copy(copy, offered.size()), copy[offered.size()] = '\0';

@@ -20,7 +20,7 @@ set(VELDAN_WEB_LINK
     -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,allocateUTF8
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_veldan_dos_name_for
     -lidbfs.js)
 
 set(VELDAN_WEB_PAGE web/index.html web/veldan-page.js web/veldan.css)

@@ -5,7 +5,9 @@ import { after, before, describe, test } from 'node:test';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { ProgramPage, launchBrowser, nativeRun, serveSite } from './support.mjs';
+import { pathToFileURL } from 'node:url';
+
+import { ProgramPage, fileSiteDir, launchBrowser, nativeRun, serveSite } from './support.mjs';
 
 let site;
 let browser;
@@ -18,9 +20,10 @@ after(async () => {
   site?.close();
 });
 
-async function visit(settings) {
-  const context = await browser.newContext({ acceptDownloads: true });
-  return ProgramPage.open(context, site.url, settings);
+async function visit(settings, url = site.url) {
+  const context = await browser.newContext({ acceptDownloads: true,
+                                             viewport: { width: 1200, height: 800 } });
+  return ProgramPage.open(context, url, settings);
 }
 
 async function assertCanvasShows(program, png, what) {
@@ -37,6 +40,13 @@ describe('the page', () => {
     await program.press('x');
     await assertCanvasShows(program, native.texts[1], 'main menu');
     assert.deepEqual(program.problems, []);
+  });
+
+  test('the single-file build opens from file:// and reaches the menu', async () => {
+    const native = nativeRun('x');
+    const program = await visit({}, pathToFileURL(join(fileSiteDir, 'index.html')).href);
+    await program.press('x');
+    await assertCanvasShows(program, native.texts[1], 'main menu');
   });
 
   test('H with a palette key makes the HIDDEN.BMP of a native run, and it survives a reload',

@@ -12,6 +12,7 @@ import { chromium } from 'playwright-core';
 const here = dirname(fileURLToPath(import.meta.url));
 const top = resolve(here, '../..');
 export const siteDir = process.env.VELDAN_WEB_SITE ?? join(top, 'build-web/site');
+export const fileSiteDir = join(siteDir, '../site-file');
 export const nativeBin = process.env.VELDAN_NATIVE_BIN ?? join(top, 'build-release');
 const browserPath = process.env.VELDAN_CHROMIUM ?? '/usr/bin/chromium';
 
@@ -47,11 +48,11 @@ export function launchBrowser() {
 // One visit of the page, in a browser context of its own (its own storage).
 export class ProgramPage {
   static async open(context, url, settings = {}) {
-    const page = await context.newPage({ viewport: { width: 1200, height: 800 } });
+    const page = await context.newPage();
     const problems = [];
     page.on('pageerror', error => problems.push(error.message));
     const query = new URLSearchParams({ free: String(kFreeBytes), ...settings });
-    const visit = new ProgramPage(page, problems, `${url}?${query}`);
+    const visit = new ProgramPage(page, problems, `${url.split('?')[0]}?${query}`);
     await visit.load();
     return visit;
   }

@@ -12,8 +12,8 @@
 #include "pc/break_signal.h"
 #include "pc/program_exit.h"
 #include "pc/scroll_back.h"
-#include "platform/window/sdl_keys.h"
 #include "platform/pixels/text_render.h"
+#include "platform/window/sdl_keys.h"
 #include "platform/window/window_screen.h"
 #include "platform/window/window_speaker.h"
 
