@@ -61,7 +61,7 @@ constexpr std::string_view kUsage =
     "  VELDAN_SEED=N         seed the random generator with N, so a run repeats\n"
     "  VELDAN_COLORS=1       headless: add the colours of each text frame\n"
     "  VELDAN_SNAPSHOTS=DIR  headless: save graphics frames as DIR/0001.png, ...\n"
-    "  VELDAN_TEXT_SNAPSHOTS=DIR  headless: save text frames as pictures, the same way\n"
+    "  VELDAN_TEXT_SNAPSHOTS=DIR  headless: save text frames as pictures too\n"
     "  VELDAN_FREE_BYTES=N   report N bytes of free disk space (for tests)\n"
     "\n"
     "Ctrl-Break (Ctrl-\\ in a terminal) ends the program at once with exit code 255.\n"
