@@ -9,7 +9,8 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
      src/platform/pixels/*.cpp src/platform/web/*.cpp)
 add_library(veldan_web_core STATIC ${WEB_CORE_SOURCES})
 target_include_directories(veldan_web_core PUBLIC src)
-target_compile_definitions(veldan_web_core PUBLIC VELDAN_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(veldan_web_core PUBLIC VELDAN_VERSION="${PROJECT_VERSION}"
+  VELDAN_SHOWN_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 # Exceptions are off by default in emscripten; the program ends its runs by them.
 target_compile_options(veldan_web_core PUBLIC -fexceptions)
 
