@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace veldan {
@@ -67,6 +68,38 @@ TEST(FrameImage, CanvasKeepsThePictureUndistorted) {
     EXPECT_EQ(FitCanvas(c.width, c.height, c.maxColumns, c.maxRows), c.expected)
         << c.width << "x" << c.height << " in " << c.maxColumns << "x" << c.maxRows;
   }
+}
+
+TEST(FrameImage, CanvasFollowsTheTerminalsCellShape) {
+  struct Case {
+    int cellWidth, cellHeight, maxColumns, maxRows;
+    CanvasSize expected;
+  };
+  // 640 x 480 in a 100 x 40 terminal, one row kept free below the picture.
+  const Case cases[] = {
+      {6, 13, 100, 39, {100, 35}},   // narrow cells: 600 x 455 pixels
+      {10, 19, 100, 39, {100, 39}},  // wide cells: 1000 x 741
+      {9, 18, 100, 39, {100, 38}},   // exactly 1:2, as without an answer
+      {0, 0, 100, 39, {100, 38}},    // no answer: a cell twice as tall as wide
+  };
+  for (const Case& c : cases) {
+    CanvasSize size = FitCanvas(640, 480, c.maxColumns, c.maxRows, c.cellWidth, c.cellHeight);
+    EXPECT_EQ(size, c.expected) << c.cellWidth << "x" << c.cellHeight;
+    if (c.cellWidth == 0) continue;
+    const double shown =
+        static_cast<double>(size.columns * c.cellWidth) / (size.rows * c.cellHeight);
+    EXPECT_NEAR(shown, 4.0 / 3.0, 0.02) << c.cellWidth << "x" << c.cellHeight;
+  }
+}
+
+TEST(FrameImage, GraphicsChoiceFromTheVariable) {
+  EXPECT_EQ(ChosenPixels("sixel"), ImagePixels::kSixel);
+  EXPECT_EQ(ChosenPixels("kitty"), ImagePixels::kKitty);
+  EXPECT_EQ(ChosenPixels("iterm"), ImagePixels::kIterm);
+  EXPECT_EQ(ChosenPixels("symbols"), ImagePixels::kSymbols);
+  EXPECT_EQ(ChosenPixels("auto"), std::nullopt);
+  EXPECT_EQ(ChosenPixels(""), std::nullopt);
+  EXPECT_EQ(ChosenPixels("Sixel "), std::nullopt);
 }
 
 // A 4 x 4 frame: upper half red, lower half green on the left and blue on the right.
@@ -198,8 +231,88 @@ TEST(FrameImage, DetectsColoursAndProtocols) {
     ScopedEnv tmux("TMUX", "/tmp/tmux-1/default,1,0");  // kitty outside, tmux in between
     EXPECT_EQ(DetectImageTarget(256, true).pixels, ImagePixels::kSymbols);
   }
+  {
+    // The variable wins over the name, inside tmux too (the user may know better).
+    ScopedEnv term("TERM", "xterm-kitty");
+    ScopedEnv choice("VELDAN_GRAPHICS", "symbols");
+    EXPECT_EQ(DetectImageTarget(256, true).pixels, ImagePixels::kSymbols);
+    ScopedEnv sixel("VELDAN_GRAPHICS", "sixel");
+    bool asked = false;
+    EXPECT_EQ(DetectImageTarget(8, true, [&] { return asked = true; }).pixels, ImagePixels::kSixel);
+    EXPECT_FALSE(asked);
+  }
+  {
+    ScopedEnv term("TERM", "xterm");
+    ScopedEnv choice("VELDAN_GRAPHICS", "auto");
+    EXPECT_EQ(DetectImageTarget(8, true, [] { return true; }).pixels, ImagePixels::kSixel);
+    EXPECT_EQ(DetectImageTarget(8, true, [] { return false; }).pixels, ImagePixels::kSymbols);
+  }
 #endif
 }
+
+#if VELDAN_HAVE_CHAFA
+// A frame of 256 colours in 16 x 16 squares, a colour ramp the eye would miss if flattened.
+Framebuffer RampFrame() {
+  std::array<Rgb6, 256> palette{};
+  for (int i = 0; i < 256; ++i) {
+    palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i % 16 * 4),
+                                            static_cast<std::uint8_t>(i / 16 * 4),
+                                            static_cast<std::uint8_t>((i * 7) % 64)};
+  }
+  Framebuffer frame;
+  frame.SetMode(256, 256, palette);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) frame.Row(y)[x] = static_cast<std::uint8_t>(y / 16 * 16 + x / 16);
+  }
+  return frame;
+}
+
+// The colour registers a sixel image defines ("#n;2;r;g;b").
+std::size_t SixelRegisters(const std::string& out) {
+  std::set<std::string> registers;
+  for (std::size_t at = out.find('#'); at != std::string::npos; at = out.find('#', at + 1)) {
+    std::size_t end = out.find_first_not_of("0123456789", at + 1);
+    if (end != std::string::npos && out.compare(end, 3, ";2;") == 0) {
+      registers.insert(out.substr(at + 1, end - at - 1));
+    }
+  }
+  return registers.size();
+}
+
+TEST(FrameImage, SixelsWhateverTheTerminalIsCalledAndInAllTheirColours) {
+  ScopedEnv noTmux("TMUX", nullptr);
+  ScopedEnv noScreen("STY", nullptr);
+  ScopedEnv noChoice("VELDAN_GRAPHICS", nullptr);
+  // xterm as a VT340 calls itself TERM=xterm, an 8-colour entry without sixels.
+  for (const char* name : {"xterm", "mlterm"}) {
+    ScopedEnv term("TERM", name);
+    ImageTarget target = DetectImageTarget(8, true, [] { return true; });
+    ASSERT_EQ(target.pixels, ImagePixels::kSixel) << name;
+    EXPECT_EQ(target.colors, ImageColors::k8) << name;  // still 8 for symbols
+    std::string out = MakeFrameImage(target)->Render(RampFrame(), 40, 20);
+    EXPECT_NE(out.find("\x1bP"), std::string::npos) << name << ": no sixel data";
+    EXPECT_GE(SixelRegisters(out), 64u) << name;
+    EXPECT_EQ(MakeFrameImage(target)->Remove(), "") << name;  // cleared with its cells
+  }
+}
+
+TEST(FrameImage, KittyImagesCarryOneIdThatDeletesThem) {
+  ScopedEnv term("TERM", "xterm-kitty");
+  ImageTarget target;
+  target.pixels = ImagePixels::kKitty;
+  target.colors = ImageColors::k8;
+  auto image = MakeFrameImage(target);
+  const std::string remove = image->Remove();
+  EXPECT_NE(remove.find("a=d"), std::string::npos) << remove.substr(1);
+  EXPECT_NE(remove.find("i=86"), std::string::npos) << remove.substr(1);
+  std::string out = image->Render(RampFrame(), 40, 20);
+  // The old picture goes before the new one of the same id; kitty never answers.
+  EXPECT_EQ(out.rfind(remove, 0), 0u);
+  EXPECT_NE(out.find("a=T,i=86,q=2,f=32"), std::string::npos) << out.substr(0, 80);
+  // Full colour whatever the terminal's count: raw RGBA pixels, not a palette.
+  EXPECT_GT(out.size(), 40u * 20 * 8 * 16);
+}
+#endif
 
 }  // namespace
 }  // namespace veldan

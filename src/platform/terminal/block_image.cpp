@@ -79,7 +79,8 @@ class BlockImage final : public FrameImage {
   std::string Render(const Framebuffer& frame, int maxColumns, int maxRows) override {
     const int width = frame.Width();
     const int height = frame.Height();
-    CanvasSize size = FitCanvas(width, height, maxColumns, maxRows);
+    CanvasSize size =
+        FitCanvas(width, height, maxColumns, maxRows, target_.cellWidthPx, target_.cellHeightPx);
     std::string out;
     if (size.columns == 0) return out;
     std::array<Rgb8, 256> lut{};

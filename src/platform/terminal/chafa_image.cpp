@@ -2,6 +2,7 @@
 // true-colour half-block symbols otherwise. Without chafa, our own blocks.
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,15 +67,49 @@ TermInfoPtr DetectTermInfo(char** envp) {
   return TermInfoPtr(chafa_term_db_detect(chafa_term_db_get_default(), envp));
 }
 
+TermInfoPtr DetectTermInfo(const char* variable) {
+  std::string entry(variable);
+  char* env[] = {entry.data(), nullptr};
+  return DetectTermInfo(env);
+}
+
+// An environment for which chafa's database holds the protocol's sequences.
+const char* ProtocolDonor(ImagePixels pixels) {
+  switch (pixels) {
+    case ImagePixels::kSixel:
+      return "TERM=mlterm";
+    case ImagePixels::kKitty:
+      return "TERM=xterm-kitty";
+    case ImagePixels::kIterm:
+      return "TERM_PROGRAM=iTerm.app";
+    case ImagePixels::kSymbols:
+      break;
+  }
+  return nullptr;
+}
+
+// Our kitty images carry one id, so that they can be replaced and deleted; q=2
+// keeps kitty from answering on the keyboard's input.
+constexpr std::string_view kKittyBegin = "\x1b_Ga=T,i=86,q=2,f=%1,s=%2,v=%3,c=%4,r=%5,m=1\x1b\\";
+constexpr std::string_view kKittyDelete = "\x1b_Ga=d,d=I,i=86,q=2\x1b\\";
+
 // The terminal's sequences, with direct colours filled in where chafa's own
-// entry lacks them (tmux-256color has none, and a canvas would then print no colour).
-TermInfoPtr TerminalTermInfo() {
+// entry lacks them (tmux-256color has none, and a canvas would then print no
+// colour), and the chosen protocol's where the terminal speaks it under a name
+// chafa does not know it by (xterm as a VT340 is TERM=xterm; chafa would print
+// nothing at all).
+TermInfoPtr TerminalTermInfo(ImagePixels pixels) {
   TermInfoPtr info = DetectTermInfo(environ);
   if (!chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
-    char xterm[] = "TERM=xterm-256color";
-    char* env[] = {xterm, nullptr};
-    TermInfoPtr fallback = DetectTermInfo(env);
-    chafa_term_info_supplement(info.get(), fallback.get());
+    chafa_term_info_supplement(info.get(), DetectTermInfo("TERM=xterm-256color").get());
+  }
+  if (const char* donor = ProtocolDonor(pixels)) {
+    chafa_term_info_supplement(info.get(), DetectTermInfo(donor).get());
+  }
+  if (pixels == ImagePixels::kKitty) {
+    std::string begin(kKittyBegin);
+    chafa_term_info_set_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1,
+                            begin.c_str(), nullptr);
   }
   return info;
 }
@@ -110,13 +145,16 @@ ChafaPixelMode PixelMode(ImagePixels pixels) {
 class ChafaImage final : public FrameImage {
  public:
   explicit ChafaImage(const ImageTarget& target)
-      : target_(target), termInfo_(TerminalTermInfo()), symbols_(chafa_symbol_map_new()) {
+      : target_(target),
+        termInfo_(TerminalTermInfo(target.pixels)),
+        symbols_(chafa_symbol_map_new()) {
     // Half blocks only: richer symbol sets cost up to a hundred times more per frame.
     chafa_symbol_map_apply_selectors(symbols_.get(), "vhalf", nullptr);
   }
 
   std::string Render(const Framebuffer& frame, int maxColumns, int maxRows) override {
-    CanvasSize size = FitCanvas(frame.Width(), frame.Height(), maxColumns, maxRows);
+    CanvasSize size = FitCanvas(frame.Width(), frame.Height(), maxColumns, maxRows,
+                                target_.cellWidthPx, target_.cellHeightPx);
     std::string out;
     if (size.columns == 0) return out;
     if (!canvas_ || !(size == canvasSize_)) MakeCanvas(size);
@@ -138,6 +176,7 @@ class ChafaImage final : public FrameImage {
         ++row;
       }
     } else {
+      out += Remove();  // a kitty image of the same id is replaced, never stacked
       out += "\x1b[1;1H";
       out += text;
       out += "\x1b[0m";
@@ -146,12 +185,20 @@ class ChafaImage final : public FrameImage {
     return out;
   }
 
+  std::string Remove() const override {
+    return target_.pixels == ImagePixels::kKitty ? std::string(kKittyDelete) : std::string();
+  }
+
  private:
   void MakeCanvas(CanvasSize size) {
     ConfigPtr config(chafa_canvas_config_new());
     chafa_canvas_config_set_geometry(config.get(), size.columns, size.rows);
     chafa_canvas_config_set_cell_geometry(config.get(), target_.cellWidthPx, target_.cellHeightPx);
-    chafa_canvas_config_set_canvas_mode(config.get(), CanvasMode(target_.colors));
+    // A graphics protocol has its own colours: a sixel image defines its own
+    // registers, a kitty image carries its pixels whole.
+    const bool symbols = target_.pixels == ImagePixels::kSymbols;
+    chafa_canvas_config_set_canvas_mode(
+        config.get(), symbols ? CanvasMode(target_.colors) : CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_pixel_mode(config.get(), PixelMode(target_.pixels));
     chafa_canvas_config_set_symbol_map(config.get(), symbols_.get());
     canvas_.reset(chafa_canvas_new(config.get()));
@@ -170,12 +217,22 @@ class ChafaImage final : public FrameImage {
 
 }  // namespace
 
+std::optional<ImagePixels> ChosenPixels(std::string_view value) {
+  if (value == "sixel") return ImagePixels::kSixel;
+  if (value == "kitty") return ImagePixels::kKitty;
+  if (value == "iterm") return ImagePixels::kIterm;
+  if (value == "symbols") return ImagePixels::kSymbols;
+  return std::nullopt;
+}
+
 ImageTarget DetectImageTarget(int cursesColors, bool utf8, const std::function<bool()>& askSixel) {
   ImageTarget target;
   target.utf8 = utf8;
   target.colors = SymbolColors(cursesColors);
 #if VELDAN_HAVE_CHAFA
-  if (!InsideMultiplexer()) {
+  if (std::optional<ImagePixels> chosen = ChosenPixels(EnvOr("VELDAN_GRAPHICS"))) {
+    target.pixels = *chosen;  // the user knows the terminal better than its name does
+  } else if (!InsideMultiplexer()) {
     TermInfoPtr info = DetectTermInfo(environ);
     if (chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
       target.pixels = ImagePixels::kKitty;
@@ -188,7 +245,7 @@ ImageTarget DetectImageTarget(int cursesColors, bool utf8, const std::function<b
     }
   }
 #else
-  (void)askSixel;
+  (void)askSixel;  // without chafa there is no encoder for any protocol: symbols
 #endif
   return target;
 }

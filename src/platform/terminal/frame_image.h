@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/framebuffer.h"
@@ -13,14 +15,17 @@ namespace veldan {
 // How a terminal can show pixels: as coloured symbols in its cells, or as a
 // real image through one of the graphics protocols.
 enum class ImagePixels { kSymbols, kSixel, kKitty, kIterm };
-// How many colours a symbol image may use.
+// How many colours a symbol image may use. The graphics protocols always get
+// every colour of the picture, whatever the terminal's colour count says.
 enum class ImageColors { kTrue, k256, k16, k8 };
 
 struct ImageTarget {
   ImagePixels pixels = ImagePixels::kSymbols;
   ImageColors colors = ImageColors::kTrue;
-  bool utf8 = true;     // half-block symbols need UTF-8; otherwise coloured blanks
-  int cellWidthPx = 8;  // one cell in screen pixels (for the pixel protocols)
+  bool utf8 = true;  // half-block symbols need UTF-8; otherwise coloured blanks
+  // One cell in screen pixels, for the shape of the picture; a cell twice as
+  // tall as wide when the terminal does not say.
+  int cellWidthPx = 8;
   int cellHeightPx = 16;
 };
 
@@ -31,6 +36,9 @@ class FrameImage {
   virtual ~FrameImage() = default;
   // The whole frame, fitted into at most `maxColumns` x `maxRows` cells.
   virtual std::string Render(const Framebuffer& frame, int maxColumns, int maxRows) = 0;
+  // What takes the last image off the screen where clearing the cells does not
+  // (kitty keeps its images on a layer of their own); empty for the others.
+  virtual std::string Remove() const { return {}; }
 };
 
 // The best renderer for the target: chafa when the program has it, our own
@@ -39,10 +47,15 @@ std::unique_ptr<FrameImage> MakeFrameImage(const ImageTarget& target);
 // Our own renderer (no library): two pixels per cell in half-block symbols.
 std::unique_ptr<FrameImage> MakeBlockImage(const ImageTarget& target);
 
+// The protocol VELDAN_GRAPHICS asks for: "sixel", "kitty", "iterm" or "symbols";
+// nothing for "auto", an empty or an unknown value (the terminal decides).
+std::optional<ImagePixels> ChosenPixels(std::string_view value);
+
 // What the terminal named by the environment can show. `cursesColors` is the
 // colour count curses found, `utf8` whether the locale encodes UTF-8.
-// `askSixel`, when given, asks the terminal itself whether it draws sixels; it is
-// called only when the environment names no image protocol and no multiplexer.
+// VELDAN_GRAPHICS overrides the protocol. `askSixel`, when given, asks the terminal
+// itself whether it draws sixels; it is called only when neither the variable nor
+// the environment names an image protocol and no multiplexer is in between.
 ImageTarget DetectImageTarget(int cursesColors, bool utf8,
                               const std::function<bool()>& askSixel = {});
 
@@ -61,7 +74,8 @@ struct CanvasSize {
   bool operator==(const CanvasSize&) const = default;
 };
 // The largest canvas of at most maxColumns x maxRows cells that shows a
-// width x height picture undistorted, a cell being twice as tall as wide.
-CanvasSize FitCanvas(int width, int height, int maxColumns, int maxRows);
+// width x height picture undistorted on cells of cellWidthPx x cellHeightPx.
+CanvasSize FitCanvas(int width, int height, int maxColumns, int maxRows, int cellWidthPx = 8,
+                     int cellHeightPx = 16);
 
 }  // namespace veldan

@@ -24,15 +24,22 @@ void FrameToRgba(const Framebuffer& frame, std::vector<std::uint8_t>& rgba) {
   }
 }
 
-CanvasSize FitCanvas(int width, int height, int maxColumns, int maxRows) {
+CanvasSize FitCanvas(int width, int height, int maxColumns, int maxRows, int cellWidthPx,
+                     int cellHeightPx) {
   if (width <= 0 || height <= 0 || maxColumns <= 0 || maxRows <= 0) return {};
-  // A cell is half as wide as tall, so `columns` cells show as wide as `columns / 2` rows.
-  const double aspect = static_cast<double>(width) / height;
+  if (cellWidthPx <= 0 || cellHeightPx <= 0) {
+    cellWidthPx = 8;
+    cellHeightPx = 16;
+  }
+  // The picture's width over its height, counted in cells: `columns` cells show as
+  // wide as `columns * cellWidthPx / cellHeightPx` rows.
+  const double aspect =
+      static_cast<double>(width) * cellHeightPx / (static_cast<double>(height) * cellWidthPx);
   int columns = maxColumns;
-  int rows = static_cast<int>(std::lround(columns / (2.0 * aspect)));
+  int rows = static_cast<int>(std::lround(columns / aspect));
   if (rows > maxRows) {
     rows = maxRows;
-    columns = static_cast<int>(std::lround(rows * 2.0 * aspect));
+    columns = static_cast<int>(std::lround(rows * aspect));
   }
   return {std::clamp(columns, 1, maxColumns), std::clamp(rows, 1, maxRows)};
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -111,12 +112,16 @@ class TerminalPresenter final : public Presenter {
     intrflush(stdscr, FALSE);
     InitColors();
     extraKeys_ = LookUpExtraKeys();
-    imageTarget_ = DetectImageTarget(has_colors() ? COLORS : 0, utf8_, [] {
-      // Every terminal of the VT100 line answers at once; a second is the patience
-      // for a slow remote link before we settle for symbols.
-      auto reply = AskPrimaryAttributes(1000);
-      return reply && Da1ReplyHasSixel(*reply);
+    imageTarget_ = DetectImageTarget(has_colors() ? COLORS : 0, utf8_, [this] {
+      AskTerminalOnce();
+      return answers_ && Da1ReplyHasSixel(*answers_);
     });
+    if (!CellSizeFromWindow()) {
+      // The kernel does not know the cell's pixels: the terminal itself may.
+      AskTerminalOnce();
+      if (answers_) startupCell_ = CellSizeFromReplies(*answers_, COLS, LINES);
+    }
+    UpdateCellSize();
     image_ = MakeFrameImage(imageTarget_);
     if (COLS < TextScreen::kColumns || LINES < TextScreen::kRows) {
       failure_ = "the terminal has " + std::to_string(COLS) + " columns and " +
@@ -160,10 +165,13 @@ class TerminalPresenter final : public Presenter {
   }
 
   void ModeChanged() override {
+    RemoveImage();
     if (pc_.graphicsMode) {
-      // Curses believes the screen blank; the image is drawn over that.
+      // Curses clears the screen, the cells of an earlier picture too, and believes
+      // it blank; the image is drawn over that.
       curs_set(0);
       erase();
+      clearok(curscr, TRUE);
       refresh();
       lastImage_.clear();
       imageShown_ = false;
@@ -249,8 +257,8 @@ class TerminalPresenter final : public Presenter {
     int rows = LINES;
     if (imageTarget_.pixels != ImagePixels::kSymbols) {
       rows = std::max(1, LINES - 1);  // an image on the last row could scroll the screen
-      UpdateCellSize();
     }
+    if (UpdateCellSize()) image_ = MakeFrameImage(imageTarget_);
     std::string image = image_->Render(frame, COLS, rows);
     if (image != lastImage_) {
       WriteAll(
@@ -265,19 +273,51 @@ class TerminalPresenter final : public Presenter {
     frameVersion_ = frame.Version();
   }
 
-  void UpdateCellSize() {
+  // Asks the terminal for its cell size and its attributes, once, before curses
+  // reads keys: the answers would otherwise arrive as typing. Every terminal of the
+  // VT100 line answers at once; a second is the patience for a slow remote link.
+  void AskTerminalOnce() {
+    if (asked_) return;
+    asked_ = true;
+    answers_ = AskTerminal(kCellSizeQuestions, 1000);
+  }
+
+  // One cell's pixels as the kernel has them from the terminal, which follows
+  // font changes; nothing when the terminal has not told it.
+  static std::optional<CellPixels> CellSizeFromWindow() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0 ||
         size.ws_xpixel == 0 || size.ws_ypixel == 0) {
-      return;  // unknown: keep the usual 8 x 16
+      return std::nullopt;
     }
-    int width = size.ws_xpixel / size.ws_col;
-    int height = size.ws_ypixel / size.ws_row;
-    if (width != imageTarget_.cellWidthPx || height != imageTarget_.cellHeightPx) {
-      imageTarget_.cellWidthPx = width;
-      imageTarget_.cellHeightPx = height;
-      image_ = MakeFrameImage(imageTarget_);
+    CellPixels cell{size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
+    if (cell.width <= 0 || cell.height <= 0) return std::nullopt;
+    return cell;
+  }
+
+  // Takes the cell size in use now (or the terminal's answer at the start, or the
+  // usual 8 x 16); true when it differs from the one the renderer was made for.
+  bool UpdateCellSize() {
+    CellPixels cell{8, 16};
+    if (auto window = CellSizeFromWindow()) {
+      cell = *window;
+    } else if (startupCell_) {
+      cell = *startupCell_;
     }
+    if (cell.width == imageTarget_.cellWidthPx && cell.height == imageTarget_.cellHeightPx) {
+      return false;
+    }
+    imageTarget_.cellWidthPx = cell.width;
+    imageTarget_.cellHeightPx = cell.height;
+    return true;
+  }
+
+  // Takes the last image off the screen where clearing its cells will not (kitty
+  // keeps images on a layer of their own, over the text).
+  void RemoveImage() {
+    if (image_ == nullptr || lastImage_.empty()) return;
+    WriteAll(image_->Remove());
+    lastImage_.clear();
   }
 
   void OnResize() {
@@ -388,6 +428,7 @@ class TerminalPresenter final : public Presenter {
 
   void Restore() {
     if (screen_ == nullptr) return;
+    RemoveImage();
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
@@ -409,6 +450,9 @@ class TerminalPresenter final : public Presenter {
   bool textValid_ = false;
   std::uint64_t textVersion_ = 0;
 
+  bool asked_ = false;
+  std::optional<std::string> answers_;  // the terminal's answers at the start
+  std::optional<CellPixels> startupCell_;
   ImageTarget imageTarget_;
   std::unique_ptr<FrameImage> image_;
   std::string lastImage_;
