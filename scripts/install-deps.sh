@@ -19,7 +19,7 @@ if [[ "${1:-}" == "--web-test" ]]; then
 fi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev tmux xvfb
-             xauth xdotool imagemagick man-db desktop-file-utils time)
+             xauth xdotool imagemagick man-db desktop-file-utils time xterm mlterm kitty)
 fi
 
 missing=()
