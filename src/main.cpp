@@ -58,6 +58,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Environment:\n"
     "  VELDAN_DISPLAY=window|terminal|headless  how the program is shown\n"
+    "  VELDAN_GRAPHICS=NAME  terminal pictures: sixel, kitty, iterm, symbols or auto\n"
     "  VELDAN_SEED=N         seed the random generator with N, so a run repeats\n"
     "  VELDAN_COLORS=1       headless: add the colours of each text frame\n"
     "  VELDAN_SNAPSHOTS=DIR  headless: save graphics frames as DIR/0001.png, ...\n"

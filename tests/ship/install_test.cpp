@@ -94,6 +94,7 @@ TEST_F(Installed, HelpNamesFilesKeysAndEnvironmentAndFitsTheTerminal) {
                              "HIDDEN.BMP",
                              "VELDAN_DISPLAY",
                              "VELDAN_SEED",
+                             "VELDAN_GRAPHICS",
                              "VELDAN_COLORS",
                              "VELDAN_SNAPSHOTS",
                              "VELDAN_FREE_BYTES",
