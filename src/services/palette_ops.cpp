@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/palette/color_count.h"
+#include "core/palette/start_palette.h"
 
 namespace veldan {
 namespace {
@@ -19,6 +20,11 @@ void SetScreenPaletteEntry(Program& program, int index, std::uint8_t red, std::u
                            std::uint8_t blue) {
   if (index < 0 || index >= static_cast<int>(program.screenPalette.size())) return;
   program.screenPalette[static_cast<std::size_t>(index)] = PaletteEntry{blue, green, red, 0};
+  program.screenPaletteChosen = true;
+}
+
+Palette PaletteToWrite(const Program& program) {
+  return program.screenPaletteChosen ? program.screenPalette : StartPaletteTable();
 }
 
 void ApplyFilePalette(Program& program) {

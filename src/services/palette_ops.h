@@ -9,6 +9,9 @@ namespace veldan {
 // Sets ScreenPalette[index]; does not touch the display.
 void SetScreenPaletteEntry(Program& program, int index, std::uint8_t red, std::uint8_t green,
                            std::uint8_t blue);
+// The colour table every writer puts into its file: ScreenPalette once a palette
+// operation has set it, until then the start palette the screen shows.
+Palette PaletteToWrite(const Program& program);
 // The O key: the file palette of the picture read last, into the display and ScreenPalette.
 void ApplyFilePalette(Program& program);
 // A random walk through colour space of the given degree (1..256).

@@ -33,6 +33,7 @@ struct Program {
   RlePair rlePair;
   Palette filePalette{};
   Palette screenPalette{};
+  bool screenPaletteChosen = false;  // a palette operation has set ScreenPalette since start-up
   HiddenRowWork hiddenWork;
 };
 

@@ -58,6 +58,16 @@ const std::array<Rgb6, 256>& StartPalette() {
   return kStartPalette;
 }
 
+Palette StartPaletteTable() {
+  auto widen = [](std::uint8_t six) { return static_cast<std::uint8_t>((six << 2) | (six >> 4)); };
+  Palette table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Rgb6& c = kStartPalette[i];
+    table[i] = PaletteEntry{widen(c.blue), widen(c.green), widen(c.red), 0};
+  }
+  return table;
+}
+
 Rgb6 TextColor(int index) {
   return kTextColors[static_cast<std::size_t>(index & 0x0F)];
 }

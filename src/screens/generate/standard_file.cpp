@@ -4,6 +4,7 @@
 #include "core/bmp/bmp_writing.h"
 #include "screens/palette/palette_key_loop.h"
 #include "services/output_guard.h"
+#include "services/palette_ops.h"
 
 namespace veldan {
 
@@ -22,7 +23,7 @@ bool RefuseStandardFile(Program& program, const std::string& name, bool readsCol
 void FinishStandardFile(Program& program, ReplacingFile& file) {
   PaletteKeyLoop(program);
   file.File().Seek(kColorTableOffset);
-  WriteColorTable(file.File(), program.screenPalette, 256);
+  WriteColorTable(file.File(), PaletteToWrite(program), 256);
   file.Commit();
   program.graphics.CloseGraph();
 }

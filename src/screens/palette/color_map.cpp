@@ -55,6 +55,7 @@ void ShowColorMapInfo(Program& program) {
     stored.red = e.red;
     stored.green = e.green;
     stored.blue = e.blue;
+    program.screenPaletteChosen = true;
     console.Write("Col:");
     console.Write(static_cast<long long>(index));
     console.Write(" R:");
