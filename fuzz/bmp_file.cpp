@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ByteFile file = ByteFile::OpenRead(memory.Name());
     const BmpHeaders headers = ReadBmpHeaders(file);
     const BmpInfoHeader& info = headers.info;
-    ReadColorTable(file, ColorTableEntries(info.biBitCount, DeepColorTable::kNone), *palette);
+    ReadColorTable(file, headers, *palette);
     file.Seek(headers.file.bfOffBits);
     // Heights are 16-bit to the readers; a few hundred rows reach every path.
     const int rows = std::min<int>(static_cast<std::int16_t>(info.biHeight), 300);
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // left, so that a row read at the end of the file is tried as well.
     for (int y = 0; y < rows; ++y) {
       const std::int64_t before = test::PositionOf(file);
-      ReadBmpRow(file, info, *row, pair);
+      ReadPixelRow(file, info, *row, pair);
       // An uncompressed row takes exactly its stored length, however wide it is.
       if (uncompressed && test::PositionOf(file) - before != rowBytes) __builtin_trap();
     }

@@ -223,4 +223,31 @@ std::span<std::uint8_t> ReadBmpRow(ByteFile& file, const BmpInfoHeader& info, Ro
   }
 }
 
+void UnpackPixels(RowBuffer& row, std::uint16_t bitCount, std::int64_t width) {
+  if (bitCount != 1 && bitCount != 4) return;
+  const auto pixels = static_cast<std::size_t>(std::clamp<std::int64_t>(width, 0, kRowCapacity));
+  // From the right end down: pixel x comes from byte x / 8 or x / 2, which is x
+  // or lies left of it, so no byte is overwritten before its pixels are taken.
+  if (bitCount == 4) {
+    for (std::size_t x = pixels; x-- > 0;) {
+      const int shift = (x & 1) != 0 ? 0 : 4;
+      row[x] = static_cast<std::uint8_t>((row[x / 2] >> shift) & 0x0F);
+    }
+  } else {
+    for (std::size_t x = pixels; x-- > 0;) {
+      row[x] = static_cast<std::uint8_t>((row[x / 8] >> (7 - x % 8)) & 1);
+    }
+  }
+}
+
+std::span<std::uint8_t> ReadPixelRow(ByteFile& file, const BmpInfoHeader& info, RowBuffer& row,
+                                     RlePair& pair) {
+  const std::span<std::uint8_t> stored = ReadBmpRow(file, info, row, pair);
+  if (info.biBitCount != 1 && info.biBitCount != 4) return stored;
+  const auto width = static_cast<std::int16_t>(info.biWidth);
+  UnpackPixels(row, info.biBitCount, width);
+  return std::span<std::uint8_t>(row).first(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(width, 0, kRowCapacity)));
+}
+
 }  // namespace veldan

@@ -17,4 +17,14 @@ namespace veldan {
 std::span<std::uint8_t> ReadBmpRow(ByteFile& file, const BmpInfoHeader& info, RowBuffer& row,
                                    RlePair& pair);
 
+// Turns a stored row of 1 or 4 bits per pixel into one colour index per pixel, in
+// place: the first min(width, kRowBufferSize) pixels, the most significant bits
+// being the leftmost pixel. Rows of 8 bits are left as they are.
+void UnpackPixels(RowBuffer& row, std::uint16_t bitCount, std::int64_t width);
+
+// ReadBmpRow, then UnpackPixels: the row as one colour index per pixel, for the
+// readers that draw or use pixels. Returns the pixels this read stored into.
+std::span<std::uint8_t> ReadPixelRow(ByteFile& file, const BmpInfoHeader& info, RowBuffer& row,
+                                     RlePair& pair);
+
 }  // namespace veldan

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,11 +15,13 @@
 #include "core/file/replacing_file.h"
 #include "core/stereo/hidden_row.h"
 #include "pc/program_exit.h"
+#include "screens/display/bmp_refusal.h"
 #include "screens/display/display_bmp.h"
 #include "screens/hidden/caption.h"
 #include "screens/hidden/guide_marks.h"
 #include "screens/palette/palette_key_loop.h"
 #include "services/output_guard.h"
+#include "services/palette_ops.h"
 #include "services/poll_abort_key.h"
 
 namespace veldan {
@@ -38,14 +39,14 @@ HiddenRowSettings RunSettings(const AppState& state) {
   return settings;
 }
 
-// The depth map's info header, or nothing when the file cannot give one (the run
-// then fails at the same place, and in the same way, as without this look).
-std::optional<BmpInfoHeader> PeekInfoHeader(std::string_view name) {
+// The file's headers, or zeros when the file cannot give them (the run then fails
+// at the same place, and in the same way, as without this look).
+BmpHeaders HeadersOf(const std::string& name) {
   try {
     ByteFile file = ByteFile::OpenRead(name);
-    return ReadBmpHeaders(file).info;
+    return ReadBmpHeaders(file);
   } catch (const ProgramExit&) {
-    return std::nullopt;
+    return BmpHeaders{};
   }
 }
 
@@ -69,9 +70,12 @@ bool RefuseRun(Program& program, const std::string& inputName, const std::string
                  "Choose another output name with (C)hange File Settings."});
     return true;
   }
-  const std::optional<BmpInfoHeader> info = PeekInfoHeader(inputName);
-  if (info && info->biWidth > kMaxHiddenRowWidth) {
-    ShowRefusal(program, {inputName + " is " + std::to_string(info->biWidth) + " pixels wide:",
+  if (RefuseUnreadableBmp(program, inputName) || RefuseUnreadableBmp(program, patternName)) {
+    return true;
+  }
+  const std::int32_t width = HeadersOf(inputName).info.biWidth;
+  if (width > kMaxHiddenRowWidth) {
+    ShowRefusal(program, {inputName + " is " + std::to_string(width) + " pixels wide:",
                           "hidden images can be at most " + std::to_string(kMaxHiddenRowWidth) +
                               " pixels wide, so none was made."});
     return true;
@@ -79,9 +83,9 @@ bool RefuseRun(Program& program, const std::string& inputName, const std::string
   return false;
 }
 
-// The three files of a run, opened in this order. The earlier output stays until
-// this run has written its last byte: a run that ends in an error, Ctrl-Break or a
-// signal leaves it (or no file) as it was.
+// The three files of a run, opened in this order, and the depth map's headers. The
+// earlier output stays until this run has written its last byte: a run that ends in
+// an error, Ctrl-Break or a signal leaves it (or no file) as it was.
 struct RunFiles {
   RunFiles(const std::string& inputName, const std::string& patternName,
            const std::string& outputName)
@@ -93,42 +97,53 @@ struct RunFiles {
   ByteFile pattern;
   ReplacingFile made;
   ByteFile& output;
+  BmpHeaders depth;
 };
 
 // The depth map's and the pattern's headers. (The display has just read the depth
 // map's, so only the pattern's can fail here, as when the four were read in turns.)
 void ReadRunHeaders(Program& program, RunFiles& files) {
-  program.inputHeaders = ReadBmpHeaders(files.input);
+  files.depth = ReadBmpHeaders(files.input);
   program.patternHeaders = ReadBmpHeaders(files.pattern);
 }
 
-// The output's headers: the depth map's, with the size of 8-bit rows and the rows
-// uncompressed, whatever came in. Returns the bytes of one output row.
-std::int64_t WriteOutputHeaders(Program& program, ByteFile& output) {
-  BmpHeaders& headers = program.inputHeaders;
-  // bfSize is a 32-bit field: a huge picture wraps it, as it always did.
-  const std::int64_t rowBytes = RowBytes(headers.info.biWidth, 8);
-  headers.file.bfSize = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(headers.file.bfOffBits) +
-      static_cast<std::uint32_t>(headers.info.biHeight) * static_cast<std::uint32_t>(rowBytes));
-  BmpInfoHeader written = headers.info;
-  written.biCompression = 0;
-  WriteBmpHeaders(output, BmpHeaders{headers.file, written});
-  return rowBytes;
+// The output is a whole 8-bit picture of the depth map's size, whatever the depth
+// map is: a 40-byte info header, no compression, the full table at 54 and the rows
+// where the depth map's are, or straight after the table when those would overlap
+// it. The fields that only describe are the depth map's. The output becomes the
+// current picture: the O key then sets all 256 entries its pixels may use.
+BmpHeaders OutputHeaders(const BmpHeaders& depth) {
+  constexpr std::int32_t kFullTableEnd =
+      kColorTableOffset + 256 * static_cast<std::int32_t>(kColorTableEntryBytes);
+  BmpHeaders out = depth;
+  out.file.bfOffBits = std::max(depth.file.bfOffBits, kFullTableEnd);
+  // bfSize is a 32-bit field; the readable sizes keep it well inside.
+  out.file.bfSize = static_cast<std::int32_t>(std::int64_t{out.file.bfOffBits} +
+                                              std::int64_t{depth.info.biHeight} *
+                                                  RowBytes(depth.info.biWidth, 8));
+  out.info.biSize = static_cast<std::int32_t>(BmpInfoHeader::kSize);
+  out.info.biBitCount = 8;
+  out.info.biCompression = 0;
+  // A count of colours used below 256 would cut the table the pattern's indices need.
+  if (out.info.biClrUsed != 0) out.info.biClrUsed = 256;
+  return out;
 }
 
-// The pattern's colour table, as many entries as the depth map's bit count says;
-// deeper depth maps take the whole palette, as the old run did (the display and
-// information screens read none for them). Returns the entry count.
-std::size_t ReadPatternColorTable(Program& program, ByteFile& pattern) {
-  const int entries =
-      ColorTableEntries(program.inputHeaders.info.biBitCount, DeepColorTable::kWholePalette);
-  ReadColorTable(pattern, entries, program.filePalette);
-  return static_cast<std::size_t>(entries);
+// Writes the output's headers, which become the current picture's. Returns the
+// bytes of one output row.
+std::int64_t WriteOutputHeaders(Program& program, RunFiles& files) {
+  program.inputHeaders = OutputHeaders(files.depth);
+  WriteBmpHeaders(files.output, program.inputHeaders);
+  return RowBytes(program.inputHeaders.info.biWidth, 8);
+}
+
+// The pattern's colour table, for the O key: its pixels are the output's.
+void ReadPatternColorTable(Program& program, ByteFile& pattern) {
+  ReadColorTable(pattern, program.patternHeaders, program.filePalette);
 }
 
 void SeekToRows(const Program& program, RunFiles& files) {
-  files.input.Seek(program.inputHeaders.file.bfOffBits);
+  files.input.Seek(files.depth.file.bfOffBits);
   files.pattern.Seek(program.patternHeaders.file.bfOffBits);
   files.output.Seek(program.inputHeaders.file.bfOffBits);
 }
@@ -148,11 +163,11 @@ class RowLoop {
         patternRow_(program.rowBuffer),
         depthRow_(program.rowBuffer.data(), static_cast<std::size_t>(work_.Width())),
         hiddenRow_(program.rowBuffer.data(), static_cast<std::size_t>(work_.Width())),
-        bottomFifth_(0.8 * program.inputHeaders.info.biHeight) {}
+        bottomFifth_(0.8 * files.depth.info.biHeight) {}
 
   // Rows from the bottom up, until the top row is written or Esc is pressed.
   void Run() {
-    const BmpInfoHeader& info = program_.inputHeaders.info;
+    const BmpInfoHeader& info = files_.depth.info;
     auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(info.biHeight) - 1);
     while (y >= 0 && !program_.state.abortRequested) {
       MakeRow(y);
@@ -168,9 +183,11 @@ class RowLoop {
   void MakeRow(int y) {
     const std::int32_t patternRows = program_.patternHeaders.file.bfOffBits;
     if (files_.pattern.Eof()) files_.pattern.Seek(patternRows);
-    ReadBmpRow(files_.pattern, program_.patternHeaders.info, program_.rowBuffer, program_.rlePair);
+    // Rows of 1 and 4 bits come as one colour index per pixel, as 8-bit ones do.
+    ReadPixelRow(files_.pattern, program_.patternHeaders.info, program_.rowBuffer,
+                 program_.rlePair);
     FillPatternRow(patternRow_, work_);
-    ReadBmpRow(files_.input, program_.inputHeaders.info, program_.rowBuffer, program_.rlePair);
+    ReadPixelRow(files_.input, files_.depth.info, program_.rowBuffer, program_.rlePair);
     ComputeShifts(depthRow_, work_);
 
     GraphicsDevice& graphics = program_.graphics;
@@ -211,24 +228,18 @@ class RowLoop {
   std::optional<CaptionRows> captionRows_;
 };
 
-// The close: the guide marks, the palette keys, then the palette goes where the
-// depth map's colour table was. A table shorter than the bit count says would run
-// into the first rows: only what fits is written.
-void FinishRun(Program& program, RunFiles& files, std::size_t entries) {
+// The close: the guide marks, the palette keys, then the palette into the table.
+void FinishRun(Program& program, RunFiles& files) {
   files.input.Close();
   files.pattern.Close();
   program.state.abortRequested = false;
   const HiddenRowWork& work = program.hiddenWork;
-  DrawGuideMarks(program.graphics, GuideMarkPlace{work.CenterX(), work.HalfRepeat(),
-                                                  program.inputHeaders.info.biHeight});
+  DrawGuideMarks(program.graphics,
+                 GuideMarkPlace{work.CenterX(), work.HalfRepeat(), files.depth.info.biHeight});
   PaletteKeyLoop(program);
 
-  const std::int64_t room = std::max<std::int64_t>(
-      0, (std::int64_t{program.inputHeaders.file.bfOffBits} - kColorTableOffset) /
-             static_cast<std::int64_t>(kColorTableEntryBytes));
   files.output.Seek(kColorTableOffset);
-  WriteColorTable(files.output, program.screenPalette,
-                  std::min<std::size_t>(entries, static_cast<std::size_t>(room)));
+  WriteColorTable(files.output, PaletteToWrite(program), 256);
   files.made.Commit();
   program.graphics.CloseGraph();
   program.state.outputCreated = true;
@@ -243,13 +254,13 @@ void RenderHiddenImage(Program& program, std::string inputName, std::string patt
 
   RunFiles files(inputName, patternName, outputName);
   ReadRunHeaders(program, files);
-  const std::int64_t rowBytes = WriteOutputHeaders(program, files.output);
-  const std::size_t entries = ReadPatternColorTable(program, files.pattern);
+  const std::int64_t rowBytes = WriteOutputHeaders(program, files);
+  ReadPatternColorTable(program, files.pattern);
   SeekToRows(program, files);
 
-  StartHiddenRun(RunSettings(program.state), program.inputHeaders.info.biWidth, program.hiddenWork);
+  StartHiddenRun(RunSettings(program.state), files.depth.info.biWidth, program.hiddenWork);
   RowLoop(program, files, rowBytes).Run();
-  FinishRun(program, files, entries);
+  FinishRun(program, files);
 }
 
 }  // namespace veldan

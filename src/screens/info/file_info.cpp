@@ -50,10 +50,10 @@ void ShowFileInfo(Program& program, std::string_view name) {
   const BmpFileHeader& header = program.inputHeaders.file;
   const BmpInfoHeader& info = program.inputHeaders.info;
   // Above 8 bits N is shown as it comes out in 16 bits (0 from 16 bits on), but no
-  // colour table is read or listed: it would not fit FilePalette.
+  // colour table is read or listed: it would not fit FilePalette. A short table
+  // lists the entries it holds.
   const int colors = ColorCount(info.biBitCount);
-  const int entries = ColorTableEntries(info.biBitCount, DeepColorTable::kNone);
-  ReadColorTable(file, entries, program.filePalette);
+  const int entries = ReadColorTable(file, program.inputHeaders, program.filePalette);
   file.Close();
 
   // The product of line 16 wraps as a 32-bit number would.

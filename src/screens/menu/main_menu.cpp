@@ -6,6 +6,7 @@
 
 #include "pc/key_codes.h"
 #include "pc/text_screen.h"
+#include "screens/display/bmp_refusal.h"
 #include "screens/display/display_bmp.h"
 #include "screens/display/palette_grid.h"
 #include "screens/display/video_mode.h"
@@ -135,6 +136,7 @@ void RenderWithSettings(Program& program) {
 }
 
 void DisplayAndColor(Program& program, const std::string& name) {
+  if (RefuseUnreadableBmp(program, name)) return;
   DisplayBmpFile(program, name);
   PaletteKeyLoop(program);
   program.graphics.CloseGraph();

@@ -1,0 +1,34 @@
+#include "screens/display/bmp_refusal.h"
+
+#include <optional>
+
+#include "core/bmp/bmp_reading.h"
+#include "core/bmp/readable_bmp.h"
+#include "core/file/byte_file.h"
+#include "pc/program_exit.h"
+#include "services/output_guard.h"
+
+namespace veldan {
+namespace {
+
+std::optional<BmpInfoHeader> PeekInfoHeader(std::string_view name) {
+  try {
+    ByteFile file = ByteFile::OpenRead(name);
+    return ReadBmpHeaders(file).info;
+  } catch (const ProgramExit&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool RefuseUnreadableBmp(Program& program, std::string_view name) {
+  const std::optional<BmpInfoHeader> info = PeekInfoHeader(name);
+  if (!info) return false;
+  const std::optional<BmpRefusal> refusal = WhyUnreadable(*info);
+  if (!refusal) return false;
+  ShowRefusal(program, {std::string(name) + " " + refusal->what + ".", refusal->todo});
+  return true;
+}
+
+}  // namespace veldan
