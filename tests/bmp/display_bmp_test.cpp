@@ -95,23 +95,23 @@ TEST_F(DisplayTest, ProgressMarksRightOfThePictureStay) {
   EXPECT_EQ(At(250, 0), 0);
 }
 
-TEST_F(DisplayTest, PackedRowsDrawTheirWholeBytesOnly) {
-  // 4 bits, width 5: two bytes give 4 pixels, high nibble first; the fifth is not drawn.
+TEST_F(DisplayTest, PackedRowsDrawEveryPixel) {
+  // 4 bits, width 5: three bytes give 5 pixels, high nibble first.
   TestBmp four = PictureBmp(5, 1, 4);
   four.data = std::string("\x12\x34\x50\x00", 4);
   Put("FOUR.BMP", four);
   Display("FOUR.BMP", '0');
   EXPECT_EQ((std::vector<int>{At(0, 0), At(1, 0), At(2, 0), At(3, 0), At(4, 0)}),
-            (std::vector<int>{1, 2, 3, 4, 0}));
+            (std::vector<int>{1, 2, 3, 4, 5}));
 
-  // 1 bit, width 10: one byte gives 8 pixels, most significant bit first.
+  // 1 bit, width 10: two bytes give 10 pixels, most significant bit first.
   TestBmp one = PictureBmp(10, 1, 1);
   one.data = std::string("\xB1\xC0\x00\x00", 4);
   Put("ONE.BMP", one);
   Display("ONE.BMP", '0');
   std::vector<int> got;
   for (int x = 0; x < 10; ++x) got.push_back(At(x, 0));
-  EXPECT_EQ(got, (std::vector<int>{1, 0, 1, 1, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(got, (std::vector<int>{1, 0, 1, 1, 0, 0, 0, 1, 1, 1}));
   EXPECT_EQ(program.filePalette[1], one.table[1]);
 }
 

@@ -123,16 +123,18 @@ TEST_F(DisplayE2eTest, EscEndsTheDrawingAfterTheRowInHand) {
   EXPECT_EQ(run.exitLine, 0);
 }
 
-TEST_F(DisplayE2eTest, UnknownCompressionEndsWithAClearMessage) {
+TEST_F(DisplayE2eTest, UnknownCompressionIsRefusedAndTheMenuComesBack) {
   TestBmp bmp = Picture8(8, 2);
   bmp.headers.info.biCompression = 3;
   Put("FIELDS.BMP", bmp);
-  const RunResult run = Display("FIELDS.BMP", '0');
-  EXPECT_EQ(run.termSignal, 0);
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.exitLine, 1);
-  EXPECT_NE(run.stderrText.find("FIELDS.BMP"), std::string::npos) << run.stderrText;
-  EXPECT_NE(run.stderrText.find("compression 3"), std::string::npos) << run.stderrText;
+  // The key after D I answers the refusal; then the menu quits.
+  const RunResult run = RunVeldan(dir.path(), " CIFIELDS.BMP\nDI Q");
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(run.FindText("FIELDS.BMP has compression 3 (bit fields)."), nullptr);
+  EXPECT_NE(run.FindText("VELDAN reads uncompressed and RLE8 files."), nullptr);
+  for (const Frame& frame : run.frames) EXPECT_EQ(frame.header.find("graphics"), std::string::npos);
+  EXPECT_NE(run.FindText("Input: FIELDS.BMP"), nullptr);
+  EXPECT_NE(run.FindText("Back in the System..."), nullptr);
 }
 
 // A hostile file made by patching a valid one.
@@ -211,7 +213,9 @@ TEST_F(DisplayE2eTest, HostileFilesNeverCrashOrHang) {
     RunOptions options;
     options.timeoutSeconds = 20;
     const std::string setInput = std::string(" CI") + file.name + "\n";
-    const RunResult shown = RunVeldan(dir.path(), setInput + "DI0xQ", options);
+    // Displayed: mode 0, x ends the palette keys, Q quits. Refused: 0 answers the
+    // refusal, x shows the title, Q answers it and the second Q quits.
+    const RunResult shown = RunVeldan(dir.path(), setInput + "DI0xQQ", options);
     const RunResult listed = RunVeldan(dir.path(), setInput + "IIxyQ", options);
     for (const RunResult* run : {&shown, &listed}) {
       const char* what = run == &shown ? " (display)" : " (information)";

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/palette/start_palette.h"
 #include "support/stereo_reference.h"
 #include "support/test_bmp.h"
 #include "support/veldan_run.h"
@@ -73,6 +75,16 @@ Bytes FileRow(const std::string& file, std::int32_t offBits, int width, int r) {
                          static_cast<std::size_t>(r) * static_cast<std::size_t>(RowBytes(width));
   return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
                file.begin() + static_cast<std::ptrdiff_t>(at) + width);
+}
+
+// A colour table as a file holds it: blue, green, red, reserved.
+std::string TableBytes(const Palette& palette) {
+  std::string bytes;
+  for (const PaletteEntry& e : palette) {
+    for (std::uint8_t b : {e.blue, e.green, e.red, e.reserved})
+      bytes.push_back(static_cast<char>(b));
+  }
+  return bytes;
 }
 
 class HiddenImageTest : public ::testing::Test {
@@ -153,7 +165,7 @@ TestBmp DotPattern(int width, int height, std::mt19937& rng) {
   return bmp;
 }
 
-TEST_F(HiddenImageTest, WritesTheHeaderRowsWithFillerAndAZeroColourTable) {
+TEST_F(HiddenImageTest, WritesTheHeaderRowsWithFillerAndTheStartPaletteAsColourTable) {
   std::mt19937 rng(1);
   TestBmp depth = DepthMap(61, 50, rng);
   // The depth map's own table must not reach the output: only ScreenPalette does.
@@ -172,7 +184,9 @@ TEST_F(HiddenImageTest, WritesTheHeaderRowsWithFillerAndAZeroColourTable) {
   EXPECT_EQ(U32At(out, 10), 1078u);
   // The info header is the depth map's, field for field.
   EXPECT_EQ(out.substr(14, 40), in.substr(14, 40));
-  EXPECT_EQ(out.substr(kHeaderBytes, 1024), std::string(1024, '\0'));
+  // No palette was chosen since start-up: the table is the start palette the
+  // screen showed, not 256 black entries.
+  EXPECT_EQ(out.substr(kHeaderBytes, 1024), TableBytes(StartPaletteTable()));
   for (int r = 0; r < 50; ++r) {
     const std::size_t filler = 1078 + static_cast<std::size_t>(r) * 64 + 61;
     EXPECT_EQ(out.substr(filler, 3), std::string(3, '\0')) << "row " << r;
@@ -370,22 +384,24 @@ TEST_F(HiddenImageTest, RefusesADepthMapWiderThanARow) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
-TEST_F(HiddenImageTest, NegativeHeightMakesNoRows) {
+TEST_F(HiddenImageTest, TopDownDepthMapIsRefusedBeforeAnythingIsMade) {
   std::mt19937 rng(10);
-  TestBmp depth = MakeTestBmp(40, 0, [](int, int) -> std::uint8_t { return 0; });
-  depth.headers.info.biHeight = -3;  // rows stored top-down: none is processed
+  TestBmp depth = MakeTestBmp(40, 3, [](int, int) -> std::uint8_t { return 0; });
+  depth.headers.info.biHeight = -3;  // rows stored top-down
   Write("TORUS.BMP", depth);
   Write("PT1.BMP", DotPattern(40, 10, rng));
-  RunH("", '0', "");
-  const std::string out = Output();
-  ASSERT_EQ(out.size(), 1078u);  // headers and the colour table only
-  EXPECT_EQ(U32At(out, 2), static_cast<std::uint32_t>(1078 - 3 * 40));
-  EXPECT_EQ(out.substr(14, 40), depth.Bytes().substr(14, 40));
+  // The key after H answers the refusal; then the menu quits.
+  const RunResult run = RunVeldan(dir.path(), " H Q");
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(run.FindText("TORUS.BMP stores its rows top-down."), nullptr);
+  EXPECT_NE(run.FindText("VELDAN reads bottom-up files."), nullptr);
+  for (const Frame& frame : run.frames) EXPECT_EQ(frame.header.find("graphics"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "HIDDEN.BMP"));
 }
 
-TEST_F(HiddenImageTest, ShortColourTableIsNotWrittenOverTheFirstRows) {
-  // bfOffBits 118 leaves room for 16 entries: the palette keeps to them and the
-  // rows from 118 on stay as generated.
+TEST_F(HiddenImageTest, ShortColourTableOfTheDepthMapGivesAWholeTableAndRowsAfterIt) {
+  // bfOffBits 118 leaves the depth map room for 16 entries; the output still has
+  // the full table of the pattern's colours and its rows after it, at 1078.
   std::mt19937 rng(11);
   TestBmp depth = DepthMap(36, 30, rng);
   depth.headers.file.bfOffBits = 118;
@@ -394,17 +410,16 @@ TEST_F(HiddenImageTest, ShortColourTableIsNotWrittenOverTheFirstRows) {
   Write("PT1.BMP", pattern);
   RunH("", '0', "", "Ox");
   const std::string out = Output();
-  ASSERT_EQ(out.size(), 118u + 30u * 36u);
-  for (int i = 0; i < 16; ++i) {
-    const auto& e = pattern.table[static_cast<std::size_t>(i)];
-    const std::size_t at = kHeaderBytes + static_cast<std::size_t>(i) * 4;
-    EXPECT_EQ(static_cast<std::uint8_t>(out[at]), e.blue) << i;
-    EXPECT_EQ(static_cast<std::uint8_t>(out[at + 2]), e.red) << i;
-  }
+  ASSERT_EQ(out.size(), 1078u + 30u * 36u);
+  EXPECT_EQ(U32At(out, 2), 1078u + 30u * 36u);
+  EXPECT_EQ(U32At(out, 10), 1078u);
+  Palette table{};
+  std::copy(pattern.table.begin(), pattern.table.end(), table.begin());
+  EXPECT_EQ(out.substr(kHeaderBytes, 1024), TableBytes(table));
   const std::vector<Bytes> expected = ExpectedRows(depth, pattern, RowSettings({}, 36));
   for (int r = 0; r < 30; ++r) {
     if (29 - r > 24) continue;  // the caption's rows
-    EXPECT_EQ(FileRow(out, 118, 36, r), expected[static_cast<std::size_t>(r)]) << "row " << r;
+    EXPECT_EQ(FileRow(out, 1078, 36, r), expected[static_cast<std::size_t>(r)]) << "row " << r;
   }
 }
 

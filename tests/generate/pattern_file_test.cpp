@@ -105,6 +105,7 @@ TEST_F(PatternFileTest, TileIsShownUprightUnderTheMessage) {
 }
 
 TEST_F(PatternFileTest, PaletteWrittenIsTheOneTheLoopLeaves) {
+  program.screenPaletteChosen = true;  // as after a palette key in an earlier run
   for (int i = 0; i < 256; ++i) {
     program.screenPalette[static_cast<std::size_t>(i)] =
         PaletteEntry{static_cast<std::uint8_t>(i ^ 0x55), static_cast<std::uint8_t>(i),

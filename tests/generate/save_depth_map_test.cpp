@@ -111,6 +111,7 @@ TEST_F(SaveDepthMapTest, RowsRunBottomUpWithoutTheProgressMarksOrTheMessage) {
 }
 
 TEST_F(SaveDepthMapTest, PaletteWrittenIsTheOneTheLoopLeaves) {
+  program.screenPaletteChosen = true;  // as after a palette key in an earlier run
   for (int i = 0; i < 256; ++i) {
     program.screenPalette[static_cast<std::size_t>(i)] =
         PaletteEntry{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),

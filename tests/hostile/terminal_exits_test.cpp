@@ -164,7 +164,7 @@ TEST_F(TerminalExitTest, RuntimeErrorDuringTheHiddenImage) {
   ExpectSaneEnd(101, "Runtime error 101");
 }
 
-TEST_F(TerminalExitTest, UnknownCompressionIsRefusedWithItsMessage) {
+TEST_F(TerminalExitTest, UnknownCompressionIsRefusedAndTheMenuComesBack) {
   std::string torus = ReadFile(dir_ / "TORUS.BMP");
   torus[30] = 2;  // biCompression: RLE4
   WriteFile(dir_ / "TORUS.BMP", torus);
@@ -173,9 +173,13 @@ TEST_F(TerminalExitTest, UnknownCompressionIsRefusedWithItsMessage) {
   WaitFor("CURRENT SETTINGS");
   Keys("d");
   Keys("i");
-  WaitFor("Select Video Mode");
-  Keys("0");
-  ExpectSaneEnd(1, "compression 2 is unknown");
+  const std::string refusal = WaitFor("Press any key to return to the menu");
+  EXPECT_NE(refusal.find("TORUS.BMP has compression 2 (RLE4)."), std::string::npos) << refusal;
+  EXPECT_EQ(refusal.find("Select Video Mode"), std::string::npos) << refusal;
+  Keys("Space");
+  WaitFor("CURRENT SETTINGS");
+  Keys("q");
+  ExpectSaneEnd(0, "");
 }
 
 TEST_F(TerminalExitTest, SigtermEndsAsCtrlBreak) {

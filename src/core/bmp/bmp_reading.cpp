@@ -9,12 +9,14 @@
 namespace veldan {
 namespace {
 
-// OS/2 2.x headers may stop after any of their fields from the bit count on.
+// OS/2 2.x headers may stop after any of their fields from the bit count on:
+// every field is 2 or 4 bytes, so their sizes are even.
 constexpr std::int32_t kShortestOs2Header = 16;
 constexpr std::int32_t kOs2Version1Header = 12;
 
 bool IsInfoHeaderSizeInUse(std::int32_t size) {
-  return (size >= kShortestOs2Header && size <= 64) || size == 108 || size == 124;
+  return (size >= kShortestOs2Header && size <= 64 && size % 2 == 0) || size == 108 ||
+         size == 124;
 }
 
 std::int32_t SizeField(std::span<const std::uint8_t> bytes) {
@@ -34,7 +36,8 @@ BmpHeaders ReadBmpHeaders(ByteFile& file) {
   const std::span<std::uint8_t> info(infoBytes);
   file.Read(info.first(4));
   const std::int32_t size = SizeField(info);
-  const bool shortHeader = size >= kShortestOs2Header && size < std::int32_t{BmpInfoHeader::kSize};
+  const bool shortHeader =
+      IsInfoHeaderSizeInUse(size) && size < std::int32_t{BmpInfoHeader::kSize};
   file.Read(info.subspan(4, static_cast<std::size_t>(shortHeader ? size : 40) - 4));
   headers.info = DecodeInfoHeader(infoBytes);
   return headers;
@@ -53,9 +56,6 @@ int ColorTableEntries(std::uint16_t bitCount) {
 
 int StoredColorTableEntries(const BmpHeaders& headers) {
   int entries = ColorTableEntries(headers.info.biBitCount);
-  if (headers.info.biClrUsed > 0 && headers.info.biClrUsed < entries) {
-    entries = headers.info.biClrUsed;
-  }
   const std::int64_t start = ColorTableOffset(headers.info);
   const std::int64_t rows = headers.file.bfOffBits;
   if (rows >= start) {

@@ -7,13 +7,12 @@
 namespace veldan {
 
 // Reads the 14-byte file header and the info header from the file's current
-// position, leaving the file after the info header's 40 bytes. An OS/2 2.x header
-// of 16 to 39 bytes is read as far as it goes and its missing fields are 0 (no
+// position. An OS/2 2.x header of 16 to 38 bytes is read as far as it goes and its missing fields are 0 (no
 // compression); any other size is read as 40 bytes, whatever follows them.
 BmpHeaders ReadBmpHeaders(ByteFile& file);
 
 // Where the colour table starts: straight after the info header, for the sizes
-// in use (16 to 64 bytes, 108, 124). A size no BMP has (damage) and the OS/2 1.x
+// in use (16 to 64 bytes in steps of 2, 108, 124). A size no BMP has (damage) and the OS/2 1.x
 // header of 12 bytes, whose entries are 3 bytes each, take the 40-byte layout: 54.
 std::int64_t ColorTableOffset(const BmpInfoHeader& info);
 
@@ -21,9 +20,9 @@ std::int64_t ColorTableOffset(const BmpInfoHeader& info);
 // for 0 bits) up to 8 bits; none above, as their table would not fit a palette.
 int ColorTableEntries(std::uint16_t bitCount);
 
-// Entries the file's colour table really holds: ColorTableEntries, fewer when
-// biClrUsed names fewer or when the rows start before the table's end (a short
-// table, common in files other programs write).
+// Entries the file's colour table really holds: ColorTableEntries, fewer when the
+// rows start before that table's end (a short table, common in files other
+// programs write). biClrUsed plays no part: it is often wrong.
 int StoredColorTableEntries(const BmpHeaders& headers);
 
 // Seeks to the colour table and reads StoredColorTableEntries entries of

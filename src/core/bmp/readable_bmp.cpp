@@ -27,40 +27,38 @@ std::optional<BmpRefusal> WhyUnreadable(const BmpInfoHeader& info) {
   const std::string convert =
       "Convert it to an uncompressed BMP of 8 bits per pixel (256 colours).";
   if (info.biSize == kOs2Version1Header) {
-    return BmpRefusal{"has an OS/2 1.x header; VELDAN reads Windows and OS/2 2.x BMP files",
+    return BmpRefusal{"has an OS/2 1.x header", "VELDAN reads Windows and OS/2 2.x BMP files.",
                       convert};
   }
   const int bits = info.biBitCount;
   if (bits != 1 && bits != 4 && bits != 8) {
-    return BmpRefusal{"has " + std::to_string(bits) + " bits per pixel; VELDAN reads 1, 4 and 8",
+    return BmpRefusal{"has " + std::to_string(bits) + " bits per pixel", "VELDAN reads 1, 4 and 8.",
                       convert};
   }
   // The compression is a 16-bit number to the row reader, as to the information screen.
   const auto compression = static_cast<std::int16_t>(info.biCompression);
   if (compression != 0 && compression != 1) {
     return BmpRefusal{"has compression " + std::to_string(info.biCompression) +
-                          CompressionName(info.biCompression) +
-                          "; VELDAN reads uncompressed and RLE8 files",
-                      convert};
+                          CompressionName(info.biCompression),
+                      "VELDAN reads uncompressed and RLE8 files.", convert};
   }
   if (compression == 1 && bits != 8) {
-    return BmpRefusal{"says RLE8 compression for " + std::to_string(bits) +
-                          " bits per pixel, which needs 8: the file is damaged",
-                      convert};
+    return BmpRefusal{"says RLE8 compression for " + std::to_string(bits) + " bits per pixel",
+                      "RLE8 needs 8 bits per pixel: the file is damaged.", convert};
   }
   const std::string size = std::to_string(info.biWidth) + " x " + std::to_string(info.biHeight);
   if (info.biWidth <= 0 || info.biHeight == 0) {
-    return BmpRefusal{"is " + size + " pixels: its header is damaged",
+    return BmpRefusal{"is " + size + " pixels", "Its header is damaged.",
                       "Choose another file with (C)hange File Settings."};
   }
   if (info.biHeight < 0) {
-    return BmpRefusal{"stores its rows top-down; VELDAN reads bottom-up files",
+    return BmpRefusal{"stores its rows top-down", "VELDAN reads bottom-up files.",
                       "Save it again as a bottom-up BMP (most programs' default)."};
   }
   if (info.biWidth > kMaxBmpSide || info.biHeight > kMaxBmpSide) {
-    return BmpRefusal{
-        "is " + size + " pixels; VELDAN reads at most " + std::to_string(kMaxBmpSide) + " each way",
-        "Make the picture smaller."};
+    return BmpRefusal{"is " + size + " pixels",
+                      "VELDAN reads at most " + std::to_string(kMaxBmpSide) + " each way.",
+                      "Make the picture smaller."};
   }
   return std::nullopt;
 }

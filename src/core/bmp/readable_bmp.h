@@ -13,10 +13,11 @@ namespace veldan {
 // The widest and tallest picture: rows and columns are 16-bit numbers to the readers.
 inline constexpr std::int32_t kMaxBmpSide = 32767;
 
-// Why a file cannot be read, in two parts of a message that names the file first.
+// Why a file cannot be read, the lines of a message that names the file first.
 struct BmpRefusal {
-  std::string what;  // what the file is: "has 24 bits per pixel; VELDAN reads 1, 4 and 8"
-  std::string todo;  // what to do: "Convert it to 8 bits per pixel (256 colours)."
+  std::string what;   // what the file is: "has 24 bits per pixel"
+  std::string reads;  // what the program reads: "VELDAN reads 1, 4 and 8."
+  std::string todo;   // what to do: "Convert it to an uncompressed BMP of 8 bits ..."
 };
 
 // Nothing for a file the program reads.

@@ -27,7 +27,8 @@ bool RefuseUnreadableBmp(Program& program, std::string_view name) {
   if (!info) return false;
   const std::optional<BmpRefusal> refusal = WhyUnreadable(*info);
   if (!refusal) return false;
-  ShowRefusal(program, {std::string(name) + " " + refusal->what + ".", refusal->todo});
+  ShowRefusal(program,
+              {std::string(name) + " " + refusal->what + ".", refusal->reads, refusal->todo});
   return true;
 }
 
