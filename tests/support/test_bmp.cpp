@@ -4,6 +4,7 @@ namespace veldan::test {
 namespace {
 
 constexpr std::size_t kHeadersEnd = 54;
+constexpr std::size_t kFileHeaderBytes = 14;
 
 void Put16(std::string& out, std::uint32_t v) {
   out.push_back(static_cast<char>(v & 0xFF));
@@ -53,10 +54,26 @@ void EncodeRle8Row(std::string& out, const std::vector<std::uint8_t>& row) {
   out.push_back(0);
 }
 
+// One index per pixel into bytes of `bits` bits per pixel, the leftmost pixel in
+// the most significant bits.
+std::vector<std::uint8_t> Packed(const std::vector<std::uint8_t>& row, int bits) {
+  const int perByte = 8 / bits;
+  std::vector<std::uint8_t> bytes((row.size() + static_cast<std::size_t>(perByte) - 1) /
+                                  static_cast<std::size_t>(perByte));
+  for (std::size_t x = 0; x < row.size(); ++x) {
+    const int shift = 8 - bits * (1 + static_cast<int>(x % static_cast<std::size_t>(perByte)));
+    bytes[x / static_cast<std::size_t>(perByte)] |=
+        static_cast<std::uint8_t>((row[x] & ((1 << bits) - 1)) << shift);
+  }
+  return bytes;
+}
+
 std::string StoredRows(const TestBmp& bmp) {
   std::string pixels;
   const bool rle8 = bmp.headers.info.biCompression == 1;
-  for (const auto& row : bmp.rows) {
+  for (const auto& given : bmp.rows) {
+    const std::vector<std::uint8_t> row =
+        bmp.packRows ? Packed(given, bmp.headers.info.biBitCount) : given;
     if (rle8) {
       EncodeRle8Row(pixels, row);
     } else {
@@ -93,6 +110,7 @@ std::string TestBmp::HeaderBytes() const {
   Put32(out, i.biYPelsPerMeter);
   Put32(out, i.biClrUsed);
   Put32(out, i.biClrImportant);
+  out.resize(kFileHeaderBytes + infoHeaderBytes, '\0');
   return out;
 }
 
@@ -104,7 +122,7 @@ std::string TestBmp::Bytes() const {
     out.push_back(static_cast<char>(e.red));
     out.push_back(static_cast<char>(e.reserved));
   }
-  if (headers.file.bfOffBits >= static_cast<std::int32_t>(kHeadersEnd)) {
+  if (headers.file.bfOffBits >= static_cast<std::int32_t>(kFileHeaderBytes + infoHeaderBytes)) {
     out.resize(static_cast<std::size_t>(headers.file.bfOffBits), '\0');
   }
   out += StoredRows(*this);

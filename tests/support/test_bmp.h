@@ -20,10 +20,17 @@ struct TestBmp {
   std::vector<std::vector<std::uint8_t>> rows;
   std::string data;          // bytes written after the rows, exactly as given
   bool fitFileSize = false;  // write bfSize as the length of the file
+  // Bytes of the info header: its 40 bytes of fields cut to this (an OS/2 2.x
+  // header of 16 to 38 bytes) or followed by zeros up to it (52, 108, 124); the
+  // table follows it. biSize is written as the test sets it.
+  std::size_t infoHeaderBytes = 40;
+  // The rows hold one colour index per pixel, stored packed to biBitCount bits
+  // (1 or 4: the leftmost pixel in the most significant bits).
+  bool packRows = false;
 
   int Width() const { return headers.info.biWidth; }
   int Height() const { return headers.info.biHeight; }
-  // The 54 bytes of the two headers.
+  // The two headers: 14 bytes and infoHeaderBytes.
   std::string HeaderBytes() const;
   // The whole file: headers, table, then the rows and data at bfOffBits: a table
   // that runs past it is cut there, a gap before it is filled with zeros. An
