@@ -15,8 +15,7 @@ constexpr std::int32_t kShortestOs2Header = 16;
 constexpr std::int32_t kOs2Version1Header = 12;
 
 bool IsInfoHeaderSizeInUse(std::int32_t size) {
-  return (size >= kShortestOs2Header && size <= 64 && size % 2 == 0) || size == 108 ||
-         size == 124;
+  return (size >= kShortestOs2Header && size <= 64 && size % 2 == 0) || size == 108 || size == 124;
 }
 
 std::int32_t SizeField(std::span<const std::uint8_t> bytes) {
@@ -36,8 +35,7 @@ BmpHeaders ReadBmpHeaders(ByteFile& file) {
   const std::span<std::uint8_t> info(infoBytes);
   file.Read(info.first(4));
   const std::int32_t size = SizeField(info);
-  const bool shortHeader =
-      IsInfoHeaderSizeInUse(size) && size < std::int32_t{BmpInfoHeader::kSize};
+  const bool shortHeader = IsInfoHeaderSizeInUse(size) && size < std::int32_t{BmpInfoHeader::kSize};
   file.Read(info.subspan(4, static_cast<std::size_t>(shortHeader ? size : 40) - 4));
   headers.info = DecodeInfoHeader(infoBytes);
   return headers;

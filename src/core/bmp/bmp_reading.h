@@ -7,8 +7,9 @@
 namespace veldan {
 
 // Reads the 14-byte file header and the info header from the file's current
-// position. An OS/2 2.x header of 16 to 38 bytes is read as far as it goes and its missing fields are 0 (no
-// compression); any other size is read as 40 bytes, whatever follows them.
+// position. An OS/2 2.x header of 16 to 38 bytes is read as far as it goes and
+// its missing fields are 0 (no compression); any other size is read as 40 bytes,
+// whatever follows them.
 BmpHeaders ReadBmpHeaders(ByteFile& file);
 
 // Where the colour table starts: straight after the info header, for the sizes
