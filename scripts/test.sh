@@ -21,7 +21,8 @@ ctest --test-dir "$top/build-test" --output-on-failure -j "$jobs"
 
 # The same tests under the sanitizers. Any report ends the process that makes it,
 # so a fault fails its test. The SDL and X libraries of the window under Xvfb keep
-# a few allocations to the end of the process: leak checks are left out there only.
+# a few allocations to the end of the process (libdbus, reached from SDL): leak checks
+# are left out there only, for the tests that start the real program in a window.
 cd "$top"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
@@ -29,10 +30,11 @@ sanitizers=(
   ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 )
+window_runs='WindowDisplayE2eTest|SmallDesktopTest'
 env "${sanitizers[@]}" ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" \
-  -E WindowDisplayE2eTest
+  -E "$window_runs"
 env "${sanitizers[@]/detect_leaks=1/detect_leaks=0}" \
-  ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" -R WindowDisplayE2eTest
+  ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" -R "$window_runs"
 
 fuzz_seconds=${VELDAN_FUZZ_SECONDS:-60}
 if [[ "$fuzz_seconds" -gt 0 ]]; then
