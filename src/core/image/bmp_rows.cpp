@@ -1,0 +1,363 @@
+#include "core/image/bmp_rows.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace veldan {
+namespace {
+
+constexpr int kRgb = 0;
+constexpr int kRle8 = 1;
+constexpr int kRle4 = 2;
+constexpr int kBitFields = 3;
+constexpr int kAlphaBitFields = 6;
+// Decoding an RLE file in memory to turn it over: at most this many bytes of pixels.
+constexpr std::int64_t kMaxTurnedBytes = std::int64_t{1} << 30;
+
+std::uint32_t U32(const std::uint8_t* p) {
+  std::uint32_t v = p[3];
+  v = (v << 8) | p[2];
+  v = (v << 8) | p[1];
+  v = (v << 8) | p[0];
+  return v;
+}
+std::uint16_t U16(const std::uint8_t* p) {
+  std::uint16_t v = p[1];
+  v = static_cast<std::uint16_t>((v << 8) | p[0]);
+  return v;
+}
+
+// One colour channel of a bit-field pixel: where its bits are and how to widen them.
+struct Channel {
+  std::uint32_t mask = 0;
+  int shift = 0;
+  std::uint32_t max = 0;  // the largest value of the channel's bits
+  std::uint8_t Of(std::uint32_t pixel) const {
+    if (max == 0) return 0;
+    const std::uint32_t v = (pixel & mask) >> shift;
+    return static_cast<std::uint8_t>((std::uint64_t{v} * 255 + max / 2) / max);
+  }
+};
+
+Channel ChannelOf(std::uint32_t mask) {
+  Channel c;
+  c.mask = mask;
+  if (mask == 0) return c;
+  c.shift = std::countr_zero(mask);
+  const std::uint32_t bits = mask >> c.shift;
+  // Holes in a mask are not used by anyone; its lowest run of bits counts.
+  const int width = std::countr_one(bits);
+  c.max = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+  c.mask = c.max << c.shift;
+  return c;
+}
+
+}  // namespace
+
+bool LooksLikeBmp(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+}
+
+struct BmpRows::State {
+  std::unique_ptr<ByteSource> source;
+  ImageInfo info;
+  BmpHeaders headers;
+  int infoSize = 0;
+  int bits = 0;
+  int compression = kRgb;
+  std::array<Channel, 3> channels;  // red, green, blue
+  std::uint64_t dataStart = 0;
+  std::size_t stride = 0;
+  std::int64_t rowsRead = 0;
+  std::vector<std::uint8_t> stored;  // one stored row
+  // RLE decoding state.
+  bool endOfBitmap = false;
+  std::int64_t blankRows = 0;
+  std::int64_t startX = 0;
+  // A turned-over picture, decoded whole (compressed files only).
+  bool reversed = false;
+  bool seekRows = false;
+  std::vector<std::uint8_t> turned;
+
+  void ReadHeaders();
+  void ReadUncompressed(std::span<std::uint8_t> row);
+  void ReadRle(std::span<std::uint8_t> row);
+  void ReadFileRow(std::span<std::uint8_t> row);
+};
+
+void BmpRows::State::ReadHeaders() {
+  std::array<std::uint8_t, 14 + 124> bytes{};
+  source->ReadExact(std::span(bytes).first(18), "the file header");
+  if (!LooksLikeBmp(bytes)) throw ImageError("not a BMP file");
+  const std::uint32_t size = U32(bytes.data() + 14);
+  if (size != 12 && (size < 16 || size > 64) && size != 108 && size != 124) {
+    throw ImageError("unsupported info header of " + std::to_string(size) + " bytes");
+  }
+  infoSize = static_cast<int>(size);
+  source->ReadExact(std::span(bytes).subspan(18, size - 4), "the info header");
+  std::array<std::uint8_t, 54> first{};
+  std::copy_n(bytes.begin(), std::min<std::size_t>(54, 14 + size), first.begin());
+  headers.file = DecodeFileHeader(std::span(first).first<14>());
+  headers.info = DecodeInfoHeader(std::span(first).subspan<14, 40>());
+
+  const std::uint8_t* h = bytes.data() + 14;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  if (size == 12) {
+    width = U16(h + 4);
+    height = static_cast<std::int16_t>(U16(h + 6));
+    bits = U16(h + 10);
+  } else {
+    width = static_cast<std::int32_t>(U32(h + 4));
+    height = static_cast<std::int32_t>(U32(h + 8));
+    bits = U16(h + 14);
+    compression = size >= 20 ? static_cast<int>(U32(h + 16)) : kRgb;
+  }
+  // OS/2 2.x headers use 3 and 4 for Huffman and RLE24, which nobody writes.
+  const bool os2 = size >= 16 && size <= 64 && size != 40 && size != 52 && size != 56;
+  if (os2 && compression > kRle4) throw ImageError("unsupported OS/2 compression");
+  std::uint32_t clrUsed = size >= 36 ? U32(h + 32) : 0;
+
+  if (width <= 0 || height == 0) throw ImageError("has no pixels");
+  const bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (width > kMaxImageSide || height > kMaxImageSide) {
+    throw ImageError("too large: " + std::to_string(width) + "x" + std::to_string(height) +
+                     " (at most 65535 each way)");
+  }
+  const bool indexed = bits == 1 || bits == 2 || bits == 4 || bits == 8;
+  if (!indexed && bits != 16 && bits != 24 && bits != 32) {
+    throw ImageError("unsupported " + std::to_string(bits) + " bits per pixel");
+  }
+  const bool rle = compression == kRle8 || compression == kRle4;
+  if (compression == kRle8 && bits != 8) throw ImageError("RLE8 needs 8 bits per pixel");
+  if (compression == kRle4 && bits != 4) throw ImageError("RLE4 needs 4 bits per pixel");
+  const bool fields = compression == kBitFields || compression == kAlphaBitFields;
+  if (fields && bits != 16 && bits != 32) throw ImageError("bit fields need 16 or 32 bits");
+  if (!rle && !fields && compression != kRgb) {
+    throw ImageError("unsupported compression " + std::to_string(compression));
+  }
+
+  if (fields) {
+    std::array<std::uint32_t, 3> masks{};
+    if (size >= 52) {
+      for (int i = 0; i < 3; ++i) masks[static_cast<std::size_t>(i)] = U32(h + 40 + 4 * i);
+    } else {
+      // After a 40-byte header the masks follow it (the alpha mask too for 6).
+      std::array<std::uint8_t, 16> m{};
+      const std::size_t count = compression == kAlphaBitFields ? 16 : 12;
+      source->ReadExact(std::span(m).first(count), "the bit fields");
+      for (int i = 0; i < 3; ++i) masks[static_cast<std::size_t>(i)] = U32(m.data() + 4 * i);
+    }
+    for (int i = 0; i < 3; ++i)
+      channels[static_cast<std::size_t>(i)] = ChannelOf(masks[static_cast<std::size_t>(i)]);
+  } else if (bits == 16) {
+    channels = {ChannelOf(0x7C00), ChannelOf(0x03E0), ChannelOf(0x001F)};
+  } else if (bits == 32) {
+    channels = {ChannelOf(0xFF0000), ChannelOf(0xFF00), ChannelOf(0xFF)};
+  }
+
+  info.width = width;
+  info.height = height;
+  info.bottomUp = !topDown;
+  if (indexed) {
+    info.kind = PixelKind::kIndexed;
+    const std::uint32_t full = 1u << bits;
+    const std::uint32_t entries = clrUsed > 0 && clrUsed < full ? clrUsed : full;
+    const std::size_t entryBytes = size == 12 ? 3 : 4;
+    std::vector<std::uint8_t> table(entries * entryBytes);
+    source->ReadExact(table, "the colour table");
+    info.palette.resize(entries);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+      const std::uint8_t* e = table.data() + i * entryBytes;
+      info.palette[i] = Rgb8{e[2], e[1], e[0]};
+    }
+  } else {
+    info.kind = PixelKind::kRgb;
+  }
+
+  // The rows start at bfOffBits; 0 (some old writers) means right after the table.
+  const auto offBits = static_cast<std::uint32_t>(headers.file.bfOffBits);
+  dataStart = offBits != 0 ? offBits : source->Position();
+  if (dataStart < source->Position()) {
+    if (!source->Seek(dataStart)) throw ImageError("bad data offset " + std::to_string(offBits));
+  } else {
+    source->Skip(dataStart - source->Position(), "the pixel data");
+  }
+  stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+  if (!rle && source->Size() != 0) {
+    const std::uint64_t need = dataStart + static_cast<std::uint64_t>(stride) * height;
+    if (need > source->Size()) {
+      throw ImageError("truncated: the rows need " + std::to_string(need) +
+                       " bytes, the file has " + std::to_string(source->Size()));
+    }
+  }
+  stored.resize(rle ? 0 : stride);
+}
+
+void BmpRows::State::ReadUncompressed(std::span<std::uint8_t> row) {
+  source->ReadExact(stored, "a row is missing");
+  const auto w = static_cast<std::size_t>(info.width);
+  const std::uint8_t* s = stored.data();
+  switch (bits) {
+    case 8:
+      std::memcpy(row.data(), s, w);
+      return;
+    case 1:
+    case 2:
+    case 4: {
+      const int perByte = 8 / bits;
+      const unsigned mask = (1u << bits) - 1;
+      for (std::size_t x = 0; x < w; ++x) {
+        const int shift = 8 - bits * (1 + static_cast<int>(x % static_cast<std::size_t>(perByte)));
+        row[x] =
+            static_cast<std::uint8_t>((s[x / static_cast<std::size_t>(perByte)] >> shift) & mask);
+      }
+      return;
+    }
+    case 24:
+      for (std::size_t x = 0; x < w; ++x) {
+        row[3 * x] = s[3 * x + 2];
+        row[3 * x + 1] = s[3 * x + 1];
+        row[3 * x + 2] = s[3 * x];
+      }
+      return;
+    default:
+      break;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(bits / 8);
+  for (std::size_t x = 0; x < w; ++x) {
+    const std::uint32_t p = bytes == 2 ? U16(s + 2 * x) : U32(s + 4 * x);
+    row[3 * x] = channels[0].Of(p);
+    row[3 * x + 1] = channels[1].Of(p);
+    row[3 * x + 2] = channels[2].Of(p);
+  }
+}
+
+// Runs and absolute runs place pixels from x on; what lies beyond the width is
+// dropped. Delta codes leave the pixels they skip at index 0.
+void BmpRows::State::ReadRle(std::span<std::uint8_t> row) {
+  std::fill(row.begin(), row.end(), std::uint8_t{0});
+  if (endOfBitmap) return;
+  if (blankRows > 0) {
+    --blankRows;
+    return;
+  }
+  const std::int64_t w = info.width;
+  std::int64_t x = startX;
+  startX = 0;
+  const bool four = compression == kRle4;
+  auto put = [&](std::uint8_t value) {
+    if (x < w) row[static_cast<std::size_t>(x)] = value;
+    ++x;
+  };
+  std::array<std::uint8_t, 256> absolute{};
+  for (;;) {
+    std::array<std::uint8_t, 2> pair{};
+    source->ReadExact(pair, "the compressed rows end early");
+    const int count = pair[0];
+    const int value = pair[1];
+    if (count > 0) {
+      for (int i = 0; i < count; ++i) {
+        put(four ? static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 15)
+                 : static_cast<std::uint8_t>(value));
+      }
+      continue;
+    }
+    if (value == 0) return;  // end of row
+    if (value == 1) {        // end of bitmap: every row after this one is blank
+      endOfBitmap = true;
+      return;
+    }
+    if (value == 2) {  // delta: right by dx, down (up the picture) by dy rows
+      std::array<std::uint8_t, 2> delta{};
+      source->ReadExact(delta, "a delta code is cut off");
+      if (delta[1] == 0) {
+        x += delta[0];
+        continue;
+      }
+      blankRows = delta[1] - 1;
+      startX = x + delta[0];
+      return;
+    }
+    // An absolute run of `value` pixels, its bytes filled up to an even count.
+    const std::size_t bytes =
+        four ? static_cast<std::size_t>((value + 1) / 2) : static_cast<std::size_t>(value);
+    const std::size_t padded = bytes + (bytes & 1);
+    source->ReadExact(std::span(absolute).first(padded), "an absolute run is cut off");
+    for (int i = 0; i < value; ++i) {
+      const std::uint8_t b = absolute[static_cast<std::size_t>(four ? i / 2 : i)];
+      put(four ? static_cast<std::uint8_t>(i % 2 == 0 ? b >> 4 : b & 15) : b);
+    }
+  }
+}
+
+void BmpRows::State::ReadFileRow(std::span<std::uint8_t> row) {
+  if (compression == kRle8 || compression == kRle4) {
+    ReadRle(row);
+  } else {
+    ReadUncompressed(row);
+  }
+}
+
+BmpRows::BmpRows(std::unique_ptr<ByteSource> source) : state_(std::make_unique<State>()) {
+  state_->source = std::move(source);
+  state_->ReadHeaders();
+}
+
+BmpRows::~BmpRows() = default;
+
+const ImageInfo& BmpRows::Info() const {
+  return state_->info;
+}
+const BmpHeaders& BmpRows::Headers() const {
+  return state_->headers;
+}
+int BmpRows::InfoHeaderSize() const {
+  return state_->infoSize;
+}
+
+void BmpRows::Reverse() {
+  State& s = *state_;
+  if (s.rowsRead != 0 || s.reversed) return;
+  s.reversed = true;
+  s.info.bottomUp = !s.info.bottomUp;
+  const bool rle = s.compression == kRle8 || s.compression == kRle4;
+  if (!rle && s.source->Size() != 0) {
+    s.seekRows = true;
+    return;
+  }
+  const std::int64_t bytes = static_cast<std::int64_t>(s.info.RowBytes()) * s.info.height;
+  if (bytes > kMaxTurnedBytes) throw ImageError("too large to turn over in memory");
+  s.turned.resize(static_cast<std::size_t>(bytes));
+  const std::size_t rowBytes = s.info.RowBytes();
+  for (std::int64_t r = 0; r < s.info.height; ++r) {
+    s.ReadFileRow(std::span(s.turned).subspan(static_cast<std::size_t>(r) * rowBytes, rowBytes));
+  }
+}
+
+void BmpRows::ReadRow(std::span<std::uint8_t> row) {
+  State& s = *state_;
+  if (s.rowsRead >= s.info.height) throw ImageError("read past the last row");
+  const std::int64_t r = s.rowsRead++;
+  if (!s.reversed) {
+    s.ReadFileRow(row);
+    return;
+  }
+  const std::int64_t fileRow = s.info.height - 1 - r;
+  if (s.seekRows) {
+    if (!s.source->Seek(s.dataStart + static_cast<std::uint64_t>(fileRow) * s.stride)) {
+      throw ImageError("truncated: a row is missing");
+    }
+    s.ReadUncompressed(row);
+    return;
+  }
+  const std::size_t rowBytes = s.info.RowBytes();
+  std::memcpy(row.data(), s.turned.data() + static_cast<std::size_t>(fileRow) * rowBytes, rowBytes);
+}
+
+}  // namespace veldan

@@ -1,0 +1,42 @@
+#pragma once
+// BMP files of every kind in use, read row by row: 1, 2, 4 and 8 bits with their
+// colour tables (found after the info header, whatever its size), RLE4 and RLE8
+// with their delta and end codes, top-down rows, 16, 24 and 32 bits with or
+// without bit fields, and info headers of 12 (OS/2 1.x), 16 to 64 (OS/2 2.x),
+// 40, 52, 56, 108 and 124 bytes.
+#include <memory>
+
+#include "core/bmp/bmp_headers.h"
+#include "core/image/byte_source.h"
+#include "core/image/image_rows.h"
+
+namespace veldan {
+
+class BmpRows : public ImageRows {
+ public:
+  // Reads the headers and the colour table and checks them; an ImageError says
+  // what is wrong ("not a BMP file", "truncated: ...", "unsupported: ...").
+  explicit BmpRows(std::unique_ptr<ByteSource> source);
+  ~BmpRows() override;
+
+  const ImageInfo& Info() const override;
+  void ReadRow(std::span<std::uint8_t> row) override;
+
+  // The first 14 + 40 bytes as the program's own records (for an info header of
+  // another size the fields are what those bytes say), and the info header's size.
+  const BmpHeaders& Headers() const;
+  int InfoHeaderSize() const;
+  // Rows from now on come in the other order (top row first for a bottom-up file).
+  // Uncompressed files that can seek turn over in place; compressed ones are
+  // decoded into memory first. Only before the first row.
+  void Reverse();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// True when `bytes` start like a BMP file.
+bool LooksLikeBmp(std::span<const std::uint8_t> bytes);
+
+}  // namespace veldan

@@ -1,0 +1,50 @@
+#pragma once
+// A picture read one row at a time: what every reader of the renderer delivers.
+// Rows come as one byte per pixel (a palette index or a grey value) or three
+// (red, green, blue); alpha is dropped and 16-bit samples are scaled to 8 bits.
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace veldan {
+
+enum class PixelKind { kIndexed, kGrey, kRgb };
+
+struct Rgb8 {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Rgb8&) const = default;
+};
+
+// The widest and tallest picture any reader accepts, and the most pixels.
+inline constexpr std::int64_t kMaxImageSide = 65535;
+
+struct ImageInfo {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  PixelKind kind = PixelKind::kGrey;
+  std::vector<Rgb8> palette;  // kIndexed: the colour table (at most 256 entries)
+  bool bottomUp = false;      // rows come bottom row first
+  int BytesPerPixel() const { return kind == PixelKind::kRgb ? 3 : 1; }
+  std::size_t RowBytes() const { return static_cast<std::size_t>(width) * BytesPerPixel(); }
+};
+
+// What a reader throws for a file it cannot read: the message says what is wrong
+// ("not a PNG file", "truncated: row 7 of 10 is missing").
+class ImageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ImageRows {
+ public:
+  virtual ~ImageRows() = default;
+  virtual const ImageInfo& Info() const = 0;
+  // The next row in the reader's order (Info().bottomUp), RowBytes() bytes.
+  virtual void ReadRow(std::span<std::uint8_t> row) = 0;
+};
+
+}  // namespace veldan
