@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Keeps the layers one-way. Each folder of src/ is a layer and may include only the
 # layers it stands on (the table below, also in the README); the entry points
-# (src/main.cpp, tools/) stand on all of them. And SDL, curses and chafa belong to the
-# presenters (emscripten to the web presenter), libpng to the headless snapshots: no code outside src/platform/ includes
-# them (tests may read PNGs).
+# (src/main.cpp, src/render_main.cpp, tools/) stand on all of them. And SDL, curses and
+# chafa belong to the presenters (emscripten to the web presenter), libpng to the headless
+# snapshots and, with libjpeg, to the command-line renderer's codecs: no other code
+# includes them (tests may read PNGs).
 set -euo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top"
@@ -15,6 +16,7 @@ declare -A may=(
   [core]="pc core"
   [services]="pc core services"
   [screens]="pc core services screens"
+  [render]="pc core render"
 )
 
 bad=""
@@ -37,9 +39,10 @@ fi
 echo "includes point down the layers: ok"
 
 pattern='#[[:space:]]*include[[:space:]]*[<"](SDL2?/|SDL[_.]|n?curses|chafa|glib|emscripten)'
-png='#[[:space:]]*include[[:space:]]*[<"](png\.h|pngconf)'
+png='#[[:space:]]*include[[:space:]]*[<"](png\.h|pngconf|jpeglib\.h)'
 bad=$( { grep -rEn "$pattern" src tools tests bench fuzz; grep -rEn "$png" src tools; } 2>/dev/null \
         | grep -vE '^src/platform/' \
+        | grep -vE '^src/render/[a-z_]+\.cpp:[0-9]+:#[[:space:]]*include[[:space:]]*<(png|jpeglib)\.h>' \
         | grep -vE '^(tests|bench|fuzz)/(window|terminal|platform)/' \
         | grep -vE '^bench/(window|terminal)_frame_bench\.cpp:' || true)
 if [[ -n "$bad" ]]; then

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/palette/color_count.h"
+#include "core/palette/random_palette.h"
 #include "core/palette/start_palette.h"
 
 namespace veldan {
@@ -41,32 +42,15 @@ void ApplyFilePalette(Program& program) {
 }
 
 std::uint8_t PerturbComponent(Program& program, std::uint16_t degree, std::uint8_t c) {
-  const std::int64_t draw = program.random.Next(2u * degree);
-  // The step lies in -(degree - 1)..+degree; wide arithmetic and a floor modulo keep
-  // the result in 0..255 even for degrees the callers never pass.
-  const std::int64_t value = (std::int64_t{c} + 256 + degree - draw) % 256;
-  return static_cast<std::uint8_t>(value < 0 ? value + 256 : value);
+  return PerturbComponent(program.random, degree, c);
 }
 
 void RandomizePalette(Program& program, std::uint16_t degree) {
-  std::uint8_t red = static_cast<std::uint8_t>(program.random.Next(255));
-  std::uint8_t green = static_cast<std::uint8_t>(program.random.Next(255));
-  std::uint8_t blue = static_cast<std::uint8_t>(program.random.Next(255));
+  const Palette palette = RandomWalkPalette(program.random, degree);
   for (int index = 0; index < 256; ++index) {
-    // The component is drawn first, then its step.
-    switch (program.random.Next(3) + 1) {
-      case 1:
-        red = PerturbComponent(program, degree, red);
-        break;
-      case 2:
-        green = PerturbComponent(program, degree, green);
-        break;
-      default:
-        blue = PerturbComponent(program, degree, blue);
-        break;
-    }
-    SetDisplayEntry(program, index, red, green, blue);
-    SetScreenPaletteEntry(program, index, red, green, blue);
+    const PaletteEntry& e = palette[static_cast<std::size_t>(index)];
+    SetDisplayEntry(program, index, e.red, e.green, e.blue);
+    SetScreenPaletteEntry(program, index, e.red, e.green, e.blue);
   }
 }
 

@@ -1,0 +1,61 @@
+#include "render/output_palette.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/palette/color_map_reader.h"
+#include "core/palette/random_palette.h"
+#include "core/palette/start_palette.h"
+
+namespace veldan {
+
+Colors256 StartColors() {
+  Colors256 colors{};
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const Rgb6 c = StartPalette()[i];
+    auto widen = [](std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); };
+    colors[i] = Rgb8{widen(c.red), widen(c.green), widen(c.blue)};
+  }
+  return colors;
+}
+
+Colors256 OutputPalette(const RenderSettings& settings, const PatternTile& pattern) {
+  Colors256 colors{};
+  switch (settings.palette) {
+    case PaletteSource::kPattern:
+      for (std::size_t i = 0; i < colors.size() && i < pattern.palette.size(); ++i) {
+        colors[i] = pattern.palette[i];
+      }
+      break;
+    case PaletteSource::kMap: {
+      std::ifstream in(settings.mapFile, std::ios::binary);
+      if (!in) throw ImageError(settings.mapFile + ": " + std::strerror(errno));
+      // A colour map has at most 256 short lines: a bounded read is plenty.
+      std::vector<std::uint8_t> bytes;
+      bytes.resize(1 << 20);
+      in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      bytes.resize(static_cast<std::size_t>(in.gcount()));
+      const std::vector<ColorMapEntry> entries = ReadColorMap(bytes);
+      for (std::size_t i = 0; i < entries.size() && i < colors.size(); ++i) {
+        colors[i] = Rgb8{entries[i].red, entries[i].green, entries[i].blue};
+      }
+      break;
+    }
+    case PaletteSource::kRandom: {
+      Random random;
+      random.Seed(settings.seed);
+      const Palette walk =
+          RandomWalkPalette(random, static_cast<std::uint16_t>(1u << settings.randomDegree));
+      for (std::size_t i = 0; i < colors.size(); ++i) {
+        colors[i] = Rgb8{walk[i].red, walk[i].green, walk[i].blue};
+      }
+      break;
+    }
+  }
+  return colors;
+}
+
+}  // namespace veldan

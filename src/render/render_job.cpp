@@ -1,0 +1,259 @@
+#include "render/render_job.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/image/bmp_rows.h"
+#include "render/depth_values.h"
+#include "render/image_sink.h"
+#include "render/open_image.h"
+#include "render/overlay.h"
+#include "render/row_algorithm.h"
+
+namespace veldan {
+namespace {
+
+// Rows travel between the reader, the workers and the writer in blocks of this many
+// bytes of depth at most (and at least one row).
+constexpr std::size_t kBlockDepthBytes = 64 * 1024;
+
+struct Block {
+  enum class State { kFree, kRead, kComputed };
+  State state = State::kFree;
+  std::int64_t sequence = -1;
+  std::int64_t firstRow = 0;  // in the reader's order
+  int rows = 0;
+  std::vector<std::uint8_t> depth;  // rows x width depths
+  std::vector<std::uint8_t> out;    // rows x output row bytes
+};
+
+// What the stages share; one lock, taken once per block.
+struct Pipeline {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<Block> blocks;
+  std::int64_t nextToCompute = 0;
+  std::int64_t blockCount = 0;
+  bool failed = false;
+  std::exception_ptr error;
+
+  void Fail(std::exception_ptr e) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!failed) error = e;
+    failed = true;
+    changed.notify_all();
+  }
+  Block& Slot(std::int64_t sequence) {
+    return blocks[static_cast<std::size_t>(sequence % static_cast<std::int64_t>(blocks.size()))];
+  }
+};
+
+// Everything one render computes a row from.
+struct RowMaker {
+  const PatternTile& pattern;
+  const Overlay& overlay;
+  HiddenRowSettings rowSettings;
+  Colors256 overlayColors;
+  int width = 0;
+  int height = 0;
+  bool bottomUpRows = false;  // the reader's order
+
+  // Row `t` of the reader's order, depths in, output pixels out.
+  void Make(RowAlgorithm& algorithm, std::vector<std::uint16_t>& columns, std::int64_t t,
+            std::span<const std::uint8_t> depth, std::span<std::uint8_t> out) const {
+    const std::int64_t y = bottomUpRows ? height - 1 - t : t;  // from the top
+    const std::int64_t k = height - 1 - y;                     // from the bottom
+    const std::span<const std::uint8_t> patternRow = pattern.RowFromBottom(k);
+    if (!pattern.trueColor) {
+      algorithm.ComputeIndexed(depth, patternRow, out);
+      overlay.Apply(y, out);
+      return;
+    }
+    algorithm.ComputeColumns(depth, columns);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+      const std::uint8_t* c = patternRow.data() + 3 * static_cast<std::size_t>(columns[x]);
+      out[3 * x] = c[0];
+      out[3 * x + 1] = c[1];
+      out[3 * x + 2] = c[2];
+    }
+    overlay.ApplyRgb(y, out, overlayColors);
+  }
+};
+
+std::unique_ptr<ImageSink> MakeSink(OutputFormat format, OutputFile& file, const SinkShape& shape,
+                                    bool topDown) {
+  switch (format) {
+    case OutputFormat::kBmp:
+      return MakeBmpSink(file, shape, topDown);
+    case OutputFormat::kPng:
+      return MakePngSink(file, shape);
+    case OutputFormat::kPpm:
+      return MakePpmSink(file, shape);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RenderFile(const RenderJob& job, const RenderContext& context) {
+  const RenderSettings& settings = context.settings;
+  std::unique_ptr<ImageRows> depthMap = OpenImage(job.depthPath);
+  auto* bmp = dynamic_cast<BmpRows*>(depthMap.get());
+  const ImageInfo info = depthMap->Info();
+  const DepthValues depthValues(info, settings.depth);
+  const int width = static_cast<int>(info.width);
+  const int height = static_cast<int>(info.height);
+
+  SinkShape shape;
+  shape.width = width;
+  shape.height = height;
+  shape.indexed = !context.pattern.trueColor;
+  shape.palette = context.palette;
+  if (bmp != nullptr && bmp->InfoHeaderSize() == 40 && bmp->Headers().info.biBitCount == 8 &&
+      bmp->Headers().info.biHeight > 0) {
+    shape.depthHeaders = bmp->Headers();
+  }
+
+  // The rows go out in the order the output wants: a BMP depth map turns over when
+  // the output is not a BMP; a top-down picture is placed row by row into a BMP file,
+  // or written as a top-down BMP where the output cannot place rows (a pipe).
+  const bool wantBottomUp = job.format == OutputFormat::kBmp;
+  if (info.bottomUp != wantBottomUp && bmp != nullptr) bmp->Reverse();
+  const bool bottomUpRows = depthMap->Info().bottomUp;
+
+  OutputFile file(job.outputPath);
+  const bool topDownBmp = wantBottomUp && !bottomUpRows && !file.CanPlace();
+  std::unique_ptr<ImageSink> sink = MakeSink(job.format, file, shape, topDownBmp);
+
+  const HiddenRowSettings rowSettings = RowSettings(settings, context.pattern.width);
+  const OverlayPlan plan = PlanOverlay(
+      width, height, rowSettings.repeatScale, settings.caption != CaptionMode::kNone,
+      settings.caption == CaptionMode::kText ? settings.captionText : "", settings.guideMarks);
+  const Overlay overlay(plan, width, height);
+  const RowMaker maker{context.pattern, overlay, rowSettings, StartColors(),
+                       width,           height,  bottomUpRows};
+
+  const std::size_t readerRowBytes = info.RowBytes();
+  const std::size_t outRowBytes = static_cast<std::size_t>(width) * (shape.indexed ? 1 : 3);
+  const int blockRows = static_cast<int>(
+      std::clamp<std::size_t>(kBlockDepthBytes / static_cast<std::size_t>(width), 1, 256));
+  const int workers = std::max(1, settings.jobs);
+
+  Pipeline pipe;
+  pipe.blocks.resize(static_cast<std::size_t>(2 * workers + 2));
+  pipe.blockCount = (height + blockRows - 1) / blockRows;
+  for (Block& b : pipe.blocks) {
+    b.depth.resize(static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width));
+    b.out.resize(static_cast<std::size_t>(blockRows) * outRowBytes);
+  }
+
+  auto worker = [&]() {
+    try {
+      RowAlgorithm algorithm(rowSettings, width);
+      std::vector<std::uint16_t> columns(static_cast<std::size_t>(width));
+      for (;;) {
+        std::int64_t sequence = 0;
+        {
+          std::unique_lock<std::mutex> guard(pipe.lock);
+          if (pipe.failed || pipe.nextToCompute >= pipe.blockCount) return;
+          sequence = pipe.nextToCompute++;
+          pipe.changed.wait(guard, [&] {
+            const Block& b = pipe.Slot(sequence);
+            return pipe.failed || (b.state == Block::State::kRead && b.sequence == sequence);
+          });
+          if (pipe.failed) return;
+        }
+        Block& b = pipe.Slot(sequence);
+        for (int r = 0; r < b.rows; ++r) {
+          const auto d = std::span<const std::uint8_t>(b.depth).subspan(
+              static_cast<std::size_t>(r) * width, static_cast<std::size_t>(width));
+          const auto o =
+              std::span(b.out).subspan(static_cast<std::size_t>(r) * outRowBytes, outRowBytes);
+          maker.Make(algorithm, columns, b.firstRow + r, d, o);
+        }
+        std::lock_guard<std::mutex> guard(pipe.lock);
+        b.state = Block::State::kComputed;
+        pipe.changed.notify_all();
+      }
+    } catch (...) {
+      pipe.Fail(std::current_exception());
+    }
+  };
+
+  auto writer = [&]() {
+    try {
+      for (std::int64_t sequence = 0; sequence < pipe.blockCount; ++sequence) {
+        Block& b = pipe.Slot(sequence);
+        {
+          std::unique_lock<std::mutex> guard(pipe.lock);
+          pipe.changed.wait(guard, [&] {
+            return pipe.failed || (b.state == Block::State::kComputed && b.sequence == sequence);
+          });
+          if (pipe.failed) return;
+        }
+        for (int r = 0; r < b.rows; ++r) {
+          const std::int64_t t = b.firstRow + r;
+          const std::int64_t y = bottomUpRows ? height - 1 - t : t;
+          sink->WriteRow(y, std::span<const std::uint8_t>(b.out).subspan(
+                                static_cast<std::size_t>(r) * outRowBytes, outRowBytes));
+        }
+        if (context.progress) context.progress(b.firstRow + b.rows, height);
+        std::lock_guard<std::mutex> guard(pipe.lock);
+        b.state = Block::State::kFree;
+        pipe.changed.notify_all();
+      }
+    } catch (...) {
+      pipe.Fail(std::current_exception());
+    }
+  };
+
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(workers) + 1);
+  for (int i = 0; i < workers; ++i) threads.emplace_back(worker);
+  threads.emplace_back(writer);
+
+  // This thread reads.
+  try {
+    std::vector<std::uint8_t> readerRow(depthValues.Identity() ? 0 : readerRowBytes);
+    for (std::int64_t sequence = 0; sequence < pipe.blockCount; ++sequence) {
+      if (context.cancel.load()) throw RenderCancelled();
+      Block& b = pipe.Slot(sequence);
+      {
+        std::unique_lock<std::mutex> guard(pipe.lock);
+        pipe.changed.wait(guard, [&] { return pipe.failed || b.state == Block::State::kFree; });
+        if (pipe.failed) break;
+        b.sequence = sequence;
+        b.firstRow = sequence * blockRows;
+        b.rows = static_cast<int>(std::min<std::int64_t>(blockRows, height - b.firstRow));
+      }
+      for (int r = 0; r < b.rows; ++r) {
+        const auto d = std::span(b.depth).subspan(static_cast<std::size_t>(r) * width,
+                                                  static_cast<std::size_t>(width));
+        if (depthValues.Identity()) {
+          depthMap->ReadRow(d);
+        } else {
+          depthMap->ReadRow(readerRow);
+          depthValues.Convert(readerRow, d);
+        }
+      }
+      std::lock_guard<std::mutex> guard(pipe.lock);
+      b.state = Block::State::kRead;
+      pipe.changed.notify_all();
+    }
+  } catch (...) {
+    pipe.Fail(std::current_exception());
+  }
+  for (std::thread& t : threads) t.join();
+  if (pipe.error) std::rethrow_exception(pipe.error);
+  if (context.cancel.load()) throw RenderCancelled();
+  sink->Finish();
+  sink.reset();
+  file.Commit();
+}
+
+}  // namespace veldan

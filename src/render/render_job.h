@@ -1,0 +1,40 @@
+#pragma once
+// One hidden image made from one depth map: read row by row, rows computed on
+// several threads, written in order to a new file renamed into place at the end.
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "render/output_palette.h"
+#include "render/pattern_tile.h"
+#include "render/render_settings.h"
+
+namespace veldan {
+
+// The render was stopped by a signal; nothing was left behind.
+class RenderCancelled : public std::runtime_error {
+ public:
+  RenderCancelled() : std::runtime_error("interrupted") {}
+};
+
+struct RenderJob {
+  std::string depthPath;
+  std::string outputPath;  // "-": standard output
+  OutputFormat format = OutputFormat::kPng;
+};
+
+struct RenderContext {
+  const RenderSettings& settings;
+  const PatternTile& pattern;
+  const Colors256& palette;         // indexed outputs
+  const std::atomic<bool>& cancel;  // set by a signal
+  // Called from one thread with the rows written so far and the picture's height.
+  std::function<void(std::int64_t done, std::int64_t total)> progress;
+};
+
+// Makes the output; ImageError for a depth map that cannot be read, OutputError for
+// an output that cannot be written, RenderCancelled when `cancel` is set.
+void RenderFile(const RenderJob& job, const RenderContext& context);
+
+}  // namespace veldan

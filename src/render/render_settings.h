@@ -1,0 +1,43 @@
+#pragma once
+// Everything a render is made with, as the command line gives it.
+#include <cstdint>
+#include <string>
+
+#include "core/stereo/hidden_row.h"
+
+namespace veldan {
+
+enum class OutputFormat { kBmp, kPng, kPpm };
+enum class DepthMode { kAuto, kIndex, kGray, kLuma };
+enum class PaletteSource { kPattern, kMap, kRandom };
+enum class CaptionMode { kDefault, kNone, kText };
+
+struct RenderSettings {
+  double zScale = 1.0;
+  int repeat = 0;  // 0: the pattern's width
+  Symmetry symmetry = Symmetry::kSymm;
+  HideType hideType = HideType::kNormal;
+  PaletteSource palette = PaletteSource::kPattern;
+  std::string mapFile;   // kMap
+  int randomDegree = 0;  // kRandom: 0..8, as the palette keys
+  CaptionMode caption = CaptionMode::kDefault;
+  std::string captionText;  // kText
+  bool guideMarks = false;
+  int magnify = 1;
+  DepthMode depth = DepthMode::kAuto;
+  std::uint32_t seed = 0;
+  int jobs = 1;
+};
+
+// The row algorithm's settings for a pattern `patternWidth` pixels wide.
+inline HiddenRowSettings RowSettings(const RenderSettings& s, int patternWidth) {
+  HiddenRowSettings r;
+  r.zScale = s.zScale;
+  r.patternWidth = static_cast<std::int16_t>(patternWidth);
+  r.repeatScale = static_cast<std::int16_t>(s.repeat > 0 ? s.repeat : patternWidth);
+  r.symmetry = s.symmetry;
+  r.hideType = s.hideType;
+  return r;
+}
+
+}  // namespace veldan

@@ -1,0 +1,363 @@
+// veldan-render: hidden images from the command line, on the same core as veldan.
+#include <pthread.h>
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/file/same_file.h"
+#include "core/image/image_rows.h"
+#include "render/output_file.h"
+#include "render/output_palette.h"
+#include "render/pattern_tile.h"
+#include "render/progress_bar.h"
+#include "render/render_job.h"
+#include "render/render_settings.h"
+
+namespace veldan {
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr char kHint[] = "Run with --help for more information.";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::vector<std::string> depths;
+  std::string pattern;
+  std::string output;
+  std::string outputDir;
+  std::string format;
+  double zScale = 1.0;
+  int repeat = 0;
+  std::string symmetry = "symm";
+  bool invert = false;
+  std::string palette = "pattern";
+  std::string caption = "default";
+  bool guideMarks = false;
+  int magnify = 1;
+  std::string depth;
+  int jobs = 0;
+  std::optional<std::uint32_t> seed;
+  bool quiet = false;
+};
+
+std::optional<OutputFormat> FormatNamed(const std::string& name) {
+  if (name == "bmp") return OutputFormat::kBmp;
+  if (name == "png") return OutputFormat::kPng;
+  if (name == "ppm" || name == "pnm") return OutputFormat::kPpm;
+  return std::nullopt;
+}
+
+const char* ExtensionOf(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kBmp:
+      return ".bmp";
+    case OutputFormat::kPng:
+      return ".png";
+    case OutputFormat::kPpm:
+      return ".ppm";
+  }
+  return "";
+}
+
+std::string LowerExtension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext.empty() ? ext : ext.substr(1);
+}
+
+int ParseWhole(const std::string& text, const std::string& what) {
+  std::size_t used = 0;
+  int value = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size())
+    throw UsageError(what + ": " + text + " is not a whole number");
+  return value;
+}
+
+void ParsePalette(const std::string& text, RenderSettings& s) {
+  if (text == "pattern") {
+    s.palette = PaletteSource::kPattern;
+  } else if (text.rfind("map=", 0) == 0 && text.size() > 4) {
+    s.palette = PaletteSource::kMap;
+    s.mapFile = text.substr(4);
+  } else if (text.rfind("random=", 0) == 0) {
+    s.palette = PaletteSource::kRandom;
+    s.randomDegree = ParseWhole(text.substr(7), "--palette random");
+    if (s.randomDegree < 0 || s.randomDegree > 8) {
+      throw UsageError("--palette random=N takes a degree 0..8, not " + text.substr(7));
+    }
+  } else {
+    throw UsageError("--palette takes pattern, map=FILE or random=N, not " + text);
+  }
+}
+
+// The pattern: a file, or the program's random-dot generator at WxH (100x100).
+PatternTile MakePattern(const std::string& text, std::uint32_t seed) {
+  if (text == "random" || text.rfind("random=", 0) == 0) {
+    int width = 100;
+    int height = 100;
+    if (text.size() > 7) {
+      const std::string size = text.substr(7);
+      const std::size_t x = size.find('x');
+      if (x == std::string::npos) throw UsageError("--pattern random=WxH, not " + text);
+      width = ParseWhole(size.substr(0, x), "--pattern random width");
+      height = ParseWhole(size.substr(x + 1), "--pattern random height");
+      if (width < 1 || height < 1 || width > kMaxPatternWidth || height > 4096) {
+        throw UsageError("--pattern random=WxH takes 1..32767 x 1..4096, not " + size);
+      }
+    }
+    Random random;
+    random.Seed(seed);
+    return RandomPattern(width, height, random);
+  }
+  try {
+    return LoadPattern(text);
+  } catch (const ImageError& e) {
+    throw ImageError(text + ": " + e.what());
+  }
+}
+
+RenderSettings SettingsOf(const Options& o) {
+  RenderSettings s;
+  s.zScale = o.zScale;
+  s.repeat = o.repeat;
+  s.symmetry = o.symmetry == "ltr"   ? Symmetry::kLtr
+               : o.symmetry == "rtl" ? Symmetry::kRtl
+                                     : Symmetry::kSymm;
+  s.hideType = o.invert ? HideType::kInvert : HideType::kNormal;
+  ParsePalette(o.palette, s);
+  if (o.caption == "default") {
+    s.caption = CaptionMode::kDefault;
+  } else if (o.caption == "none") {
+    s.caption = CaptionMode::kNone;
+  } else {
+    s.caption = CaptionMode::kText;
+    s.captionText = o.caption;
+  }
+  s.guideMarks = o.guideMarks;
+  s.magnify = o.magnify;
+  s.depth = o.depth == "index"  ? DepthMode::kIndex
+            : o.depth == "gray" ? DepthMode::kGray
+            : o.depth == "luma" ? DepthMode::kLuma
+                                : DepthMode::kAuto;
+  s.seed = o.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
+  s.jobs =
+      o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return s;
+}
+
+// The repeat the program allows for a pattern of width w: 30..w (w itself when the
+// pattern is narrower than 30).
+void CheckRepeat(int repeat, int patternWidth) {
+  if (repeat == 0) return;
+  const int low = std::min(30, patternWidth);
+  if (repeat < low || repeat > patternWidth) {
+    throw UsageError("--repeat " + std::to_string(repeat) + " is outside " + std::to_string(low) +
+                     ".." + std::to_string(patternWidth) + " (30 up to the pattern's width)");
+  }
+}
+
+std::vector<RenderJob> PlanJobs(const Options& o) {
+  std::optional<OutputFormat> format;
+  if (!o.format.empty()) format = FormatNamed(o.format);
+  std::vector<RenderJob> jobs;
+  if (!o.output.empty()) {
+    if (o.depths.size() > 1) throw UsageError("-o takes one depth map; use -O DIR for several");
+    if (!format) format = FormatNamed(LowerExtension(o.output));
+    if (!format) {
+      throw UsageError("cannot tell the output format from " + o.output +
+                       ": give --format bmp, png or ppm");
+    }
+    jobs.push_back(RenderJob{o.depths.front(), o.output, *format});
+    return jobs;
+  }
+  if (!format) format = OutputFormat::kPng;
+  if (!std::filesystem::is_directory(o.outputDir))
+    throw UsageError(o.outputDir + " is not a folder");
+  for (const std::string& depth : o.depths) {
+    const std::string name = std::filesystem::path(depth).stem().string() + ExtensionOf(*format);
+    jobs.push_back(RenderJob{depth, (std::filesystem::path(o.outputDir) / name).string(), *format});
+  }
+  return jobs;
+}
+
+// Signals that end a render are taken by a thread of their own, which only raises
+// the flag the render checks: the render then removes its new file and stops.
+class SignalWatch {
+ public:
+  SignalWatch() {
+    sigemptyset(&set_);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&set_, s);
+    pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+    thread_ = std::thread([this] {
+      for (;;) {
+        int got = 0;
+        if (sigwait(&set_, &got) != 0) continue;
+        if (got == SIGUSR1 && stopping_.load()) return;
+        if (got != SIGUSR1) {
+          signal_.store(got);
+          cancel_.store(true);
+        }
+      }
+    });
+  }
+  ~SignalWatch() {
+    stopping_.store(true);
+    pthread_kill(thread_.native_handle(), SIGUSR1);
+    thread_.join();
+  }
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+  const std::atomic<bool>& Cancel() const { return cancel_; }
+  int Signal() const { return signal_.load(); }
+
+ private:
+  sigset_t set_{};
+  std::atomic<bool> cancel_{false};
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> signal_{0};
+  std::thread thread_;
+};
+
+void Report(const std::string& message) {
+  std::fprintf(stderr, "veldan-render: %s\n", message.c_str());
+}
+
+int Run(const Options& options) {
+  const RenderSettings settings = SettingsOf(options);
+  std::vector<RenderJob> jobs = PlanJobs(options);
+  PatternTile pattern = Magnify(MakePattern(options.pattern, settings.seed), settings.magnify);
+  CheckRepeat(settings.repeat, pattern.width);
+  const Colors256 palette = OutputPalette(settings, pattern);
+
+  // Blocked before any thread starts, so every thread leaves the signals to the watch;
+  // a closed pipe or a file-size limit is an error of the write, not the end.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+  SignalWatch watch;
+  ProgressBar bar(!options.quiet);
+  const auto start = std::chrono::steady_clock::now();
+  int made = 0;
+  int failed = 0;
+  std::set<std::string> outputs;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const RenderJob& job = jobs[i];
+    bar.StartFile(job.depthPath, static_cast<int>(i + 1), static_cast<int>(jobs.size()));
+    const RenderContext context{
+        settings, pattern, palette, watch.Cancel(),
+        [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); }};
+    try {
+      if (!outputs.insert(job.outputPath).second) {
+        throw OutputError("an earlier depth map of the same name makes " + job.outputPath);
+      }
+      if (job.outputPath != "-" && (IsSameFile(job.outputPath, job.depthPath) ||
+                                    IsSameFile(job.outputPath, options.pattern))) {
+        throw OutputError("the output " + job.outputPath + " is an input: nothing was made");
+      }
+      RenderFile(job, context);
+      ++made;
+    } catch (const RenderCancelled&) {
+      bar.Clear();
+      Report("interrupted: " + job.outputPath + " was not made");
+      return 128 + watch.Signal();
+    } catch (const ImageError& e) {
+      bar.Clear();
+      Report(job.depthPath + ": " + e.what());
+      ++failed;
+    } catch (const OutputError& e) {
+      bar.Clear();
+      Report(job.outputPath + ": " + e.what());
+      ++failed;
+    }
+  }
+  bar.Clear();
+  if (!options.quiet) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "veldan-render: %d of %zu made in %.2f s%s\n", made, jobs.size(), seconds,
+                 failed > 0 ? (", " + std::to_string(failed) + " failed").c_str() : "");
+  }
+  return failed > 0 ? kExitFailed : 0;
+}
+
+}  // namespace
+}  // namespace veldan
+
+int main(int argc, char** argv) {
+  using veldan::Options;
+  Options o;
+  CLI::App app{"veldan-render: random-dot hidden images (autostereograms) from depth maps.",
+               "veldan-render"};
+  app.set_version_flag("--version", "veldan-render " VELDAN_VERSION);
+  app.add_option("DEPTH", o.depths, "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM)")->required();
+  app.add_option("-p,--pattern", o.pattern,
+                 "pattern file, or random[=WxH] (the program's random dots)")
+      ->required();
+  auto* out = app.add_option("-o,--output", o.output, "output file, - for standard output");
+  auto* dir =
+      app.add_option("-O,--output-dir", o.outputDir, "output folder: one file per depth map");
+  out->excludes(dir);
+  app.add_option("-f,--format", o.format,
+                 "bmp, png or ppm (default: from the output's extension; png with -O)")
+      ->check(CLI::IsMember({"bmp", "png", "ppm"}));
+  app.add_option("-z,--z-scale", o.zScale, "depth multiplier 0..2 (default 1)")
+      ->check(CLI::Range(0.0, 2.0));
+  app.add_option("-r,--repeat", o.repeat,
+                 "repeat 30..the pattern's width (default the pattern's width)");
+  app.add_option("-s,--symmetry", o.symmetry, "ltr, symm or rtl (default symm)")
+      ->check(CLI::IsMember({"ltr", "symm", "rtl"}));
+  app.add_flag("--invert,--cross-eyed", o.invert, "hide the picture for cross-eyed viewing");
+  app.add_option("--palette", o.palette,
+                 "pattern, map=FILE or random=N (N 0..8) for indexed output");
+  app.add_option("--caption", o.caption, "default, none or a TEXT of your own");
+  app.add_flag("--guide-marks", o.guideMarks, "draw the two guide marks at the top");
+  app.add_option("--magnify", o.magnify, "scale the pattern tile up N times (1..16)")
+      ->check(CLI::Range(1, 16));
+  app.add_option("--depth", o.depth, "index, gray or luma: how pixels become depths")
+      ->check(CLI::IsMember({"index", "gray", "luma"}));
+  app.add_option("-j,--jobs", o.jobs, "threads computing rows (default: all cores)")
+      ->check(CLI::Range(1, 1024));
+  app.add_option("--seed", o.seed, "seed of the random pattern and palette (default: the time)");
+  app.add_flag("-q,--quiet", o.quiet, "no progress bar, no summary");
+  try {
+    app.parse(argc, argv);
+    if (o.output.empty() && o.outputDir.empty()) throw veldan::UsageError("give -o FILE or -O DIR");
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : veldan::kExitUsage;
+  } catch (const veldan::UsageError& e) {
+    std::fprintf(stderr, "veldan-render: %s\n%s\n", e.what(), veldan::kHint);
+    return veldan::kExitUsage;
+  }
+  try {
+    return veldan::Run(o);
+  } catch (const veldan::UsageError& e) {
+    std::fprintf(stderr, "veldan-render: %s\n%s\n", e.what(), veldan::kHint);
+    return veldan::kExitUsage;
+  } catch (const veldan::ImageError& e) {
+    veldan::Report(e.what());
+    return veldan::kExitFailed;
+  } catch (const std::exception& e) {
+    veldan::Report(e.what());
+    return veldan::kExitFailed;
+  }
+}
