@@ -7,7 +7,8 @@
 #   install-deps.sh --web-test   also what its tests need (chromium, node and npm)
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libncurses-dev libchafa-dev libpng-dev)
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libncurses-dev libchafa-dev libpng-dev
+          libjpeg62-turbo-dev libcli11-dev)
 if [[ "${1:-}" == --web* ]]; then
   packages=(cmake ninja-build emscripten)
 fi
@@ -19,7 +20,8 @@ if [[ "${1:-}" == "--web-test" ]]; then
 fi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev tmux xvfb
-             xauth xdotool imagemagick man-db desktop-file-utils time xterm mlterm kitty)
+             xauth xdotool imagemagick man-db desktop-file-utils time xterm mlterm kitty
+             netpbm)
 fi
 
 missing=()
