@@ -15,12 +15,11 @@ double RoundHalfEven(double v) {
   return std::fmod(below, 2.0) == 0.0 ? below : below + 1;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> ReferenceHiddenRow(std::span<const std::uint8_t> depth,
-                                             std::span<const std::uint8_t> pattern,
-                                             const HiddenRowSettings& settings) {
-  const int w = std::min<int>(static_cast<int>(depth.size()), 2048);
+std::vector<std::uint8_t> Reference(std::span<const std::uint8_t> depth,
+                                    std::span<const std::uint8_t> pattern,
+                                    const HiddenRowSettings& settings, bool rowBuffer) {
+  const int w = rowBuffer ? std::min<int>(static_cast<int>(depth.size()), 2048)
+                          : static_cast<int>(depth.size());
   const int rs = settings.repeatScale;
   const int pw = settings.patternWidth;
   std::vector<std::uint8_t> hidden(static_cast<std::size_t>(w));
@@ -62,7 +61,7 @@ std::vector<std::uint8_t> ReferenceHiddenRow(std::span<const std::uint8_t> depth
   };
 
   // Step 3.
-  auto stored = [](int x) { return x >= -511 && x <= 2558; };
+  auto stored = [&](int x) { return !rowBuffer || (x >= -511 && x <= 2558); };
   auto linkRight = [&](int x) {
     const int target = x + rs - shiftOf(x);
     if (stored(x) && stored(target)) color(target) = color(x);
@@ -93,6 +92,20 @@ std::vector<std::uint8_t> ReferenceHiddenRow(std::span<const std::uint8_t> depth
     hidden[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(color(at));
   }
   return hidden;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReferenceHiddenRow(std::span<const std::uint8_t> depth,
+                                             std::span<const std::uint8_t> pattern,
+                                             const HiddenRowSettings& settings) {
+  return Reference(depth, pattern, settings, true);
+}
+
+std::vector<std::uint8_t> ReferenceWideRow(std::span<const std::uint8_t> depth,
+                                           std::span<const std::uint8_t> pattern,
+                                           const HiddenRowSettings& settings) {
+  return Reference(depth, pattern, settings, false);
 }
 
 }  // namespace veldan::test

@@ -19,4 +19,10 @@ std::vector<std::uint8_t> ReferenceHiddenRow(std::span<const std::uint8_t> depth
                                              std::span<const std::uint8_t> pattern,
                                              const HiddenRowSettings& settings);
 
+// The same without the row buffer's bounds (the renderer's wide rows): any width,
+// and no link is dropped.
+std::vector<std::uint8_t> ReferenceWideRow(std::span<const std::uint8_t> depth,
+                                           std::span<const std::uint8_t> pattern,
+                                           const HiddenRowSettings& settings);
+
 }  // namespace veldan::test
