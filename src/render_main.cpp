@@ -271,7 +271,7 @@ int Run(const Options& options) {
       }
       if (job.outputPath != "-" && (IsSameFile(job.outputPath, job.depthPath) ||
                                     IsSameFile(job.outputPath, options.pattern))) {
-        throw OutputError("the output " + job.outputPath + " is an input: nothing was made");
+        throw OutputError("is one of the inputs: nothing was made");
       }
       RenderFile(job, context);
       ++made;
