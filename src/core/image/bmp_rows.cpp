@@ -78,9 +78,18 @@ struct BmpRows::State {
   bool endOfBitmap = false;
   std::int64_t blankRows = 0;
   std::int64_t startX = 0;
-  // A turned-over picture, decoded whole (compressed files only).
+  // A turned-over picture: uncompressed rows are sought one by one; compressed ones
+  // from where each row's codes start (a first pass finds them), or, where the file
+  // cannot seek, from the whole picture decoded into memory.
   bool reversed = false;
   bool seekRows = false;
+  struct RleMark {
+    std::uint64_t position = 0;
+    std::int64_t startX = 0;
+    std::int64_t blankRows = 0;
+    bool endOfBitmap = false;
+  };
+  std::vector<RleMark> marks;
   std::vector<std::uint8_t> turned;
 
   void ReadHeaders();
@@ -331,6 +340,15 @@ void BmpRows::Reverse() {
     s.seekRows = true;
     return;
   }
+  if (s.source->Size() != 0) {
+    std::vector<std::uint8_t> scratch(s.info.RowBytes());
+    s.marks.resize(static_cast<std::size_t>(s.info.height));
+    for (State::RleMark& mark : s.marks) {
+      mark = State::RleMark{s.source->Position(), s.startX, s.blankRows, s.endOfBitmap};
+      s.ReadRle(scratch);
+    }
+    return;
+  }
   const std::int64_t bytes = static_cast<std::int64_t>(s.info.RowBytes()) * s.info.height;
   if (bytes > kMaxTurnedBytes) throw ImageError("too large to turn over in memory");
   s.turned.resize(static_cast<std::size_t>(bytes));
@@ -354,6 +372,15 @@ void BmpRows::ReadRow(std::span<std::uint8_t> row) {
       throw ImageError("truncated: a row is missing");
     }
     s.ReadUncompressed(row);
+    return;
+  }
+  if (!s.marks.empty()) {
+    const State::RleMark& mark = s.marks[static_cast<std::size_t>(fileRow)];
+    if (!s.source->Seek(mark.position)) throw ImageError("cannot go back to a row");
+    s.startX = mark.startX;
+    s.blankRows = mark.blankRows;
+    s.endOfBitmap = mark.endOfBitmap;
+    s.ReadRle(row);
     return;
   }
   const std::size_t rowBytes = s.info.RowBytes();
