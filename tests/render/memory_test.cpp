@@ -72,7 +72,7 @@ TEST(RenderMemory, A16384SquarePictureNeedsLessThan64Megabytes) {
   for (const char* format : {"bmp", "ppm"}) {
     SCOPED_TRACE(format);
     const long peak = PeakKilobytes(dir.path(), {"huge.bmp", "-p", "random", "--seed", "1", "-o",
-                                                 out, "-f", format, "-q", "-j", "8"});
+                                                 "-", "-f", format, "-q", "-j", "8"});
     ASSERT_GT(peak, 0);
     EXPECT_LT(peak, 64 * 1024) << peak << " KB";
     std::printf("peak with %s out: %ld KB\n", format, peak);
