@@ -80,3 +80,46 @@ printf ' H0xQ' >"$d/plain"
 printf '{poll 5}{Esc}{Enter}{#255}{{{F12}{ctrl-break}' >"$d/named"
 printf '{Escape}{poll}{poll 99999999999}{#256}{' >"$d/broken"
 printf 'CONUL\r\nH{Up}{pgdn}{poll 0}{Space}' >"$d/lines"
+
+# The renderer's readers. bmp_rows starts from the BMP files above and two more; the
+# others from small files of each kind made here (PNG chunks with python3's zlib, the
+# markers of a tiny JPEG by hand).
+mkdir -p "$out"/{bmp_rows,pnm_rows,png_rows,jpeg_rows}
+cp "$out"/bmp_file/* "$out/bmp_rows/"
+d=$out/bmp_rows
+{ bytes 66 77; u32 0; u32 0; u32 26; u32 12; u16 2; u16 2; u16 1; u16 24; repeat 2 1 2 3 4 5 6 0 0; } >"$d/os2-24bit-2x2"
+{ bytes 66 77; u32 0; u32 0; u32 66; u32 40; u32 2; u32 -2; u16 1; u16 16; u32 3; u32 0; u32 0; u32 0; u32 0; u32 0
+  u32 0xF800; u32 0x07E0; u32 0x001F; repeat 2 1 2 3 4; } >"$d/bitfields-16-topdown"
+d=$out/pnm_rows
+printf 'P2\n3 2\n15\n0 5 10\n15 3 # note\n 7\n' >"$d/plain-pgm"
+{ printf 'P6\n2 2\n65535\n'; repeat 4 1 2 3 4 5 6; } >"$d/ppm-16bit"
+{ printf 'P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n'; bytes 1 2 3 4 5 6 7 8; } >"$d/pam-rgba"
+{ printf 'P4\n9 2\n'; bytes 255 128 0 127; } >"$d/pbm"
+python3 - "$out" <<'PY'
+import struct, sys, zlib
+out = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+def png(width, height, depth, color, rows, extra=b"", interlace=0):
+    head = struct.pack(">IIBBBBB", width, height, depth, color, 0, 0, interlace)
+    raw = b"".join(b"\0" + r for r in rows)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + extra + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+seeds = {
+    "grey8": png(3, 2, 8, 0, [b"\0\x7f\xff", b"\x10\x20\x30"]),
+    "grey1": png(9, 1, 1, 0, [b"\xaa\x80"]),
+    "grey16": png(2, 1, 16, 0, [b"\x12\x34\xff\xff"]),
+    "palette4": png(3, 1, 4, 3, [b"\x01\x20"], chunk(b"PLTE", bytes(range(9)))),
+    "rgba": png(1, 2, 8, 6, [b"\1\2\3\4", b"\5\6\7\x08"]),
+    "rgb-interlaced": png(3, 3, 8, 2, [bytes(9)] * 3, interlace=1),
+}
+for name, data in seeds.items():
+    open(f"{out}/png_rows/{name}", "wb").write(data)
+# The smallest baseline JPEG headers: SOI, a quantisation table, a 1x1 grey frame, a
+# Huffman table, the scan, EOI: enough for the decoder's every marker path.
+dqt = b"\xff\xdb" + struct.pack(">H", 67) + b"\0" + bytes([1] * 64)
+sof = b"\xff\xc0" + struct.pack(">HBHHB", 11, 8, 1, 1, 1) + b"\1\x11\0"
+dht = b"\xff\xc4" + struct.pack(">H", 20) + b"\0" + bytes([1] + [0] * 15) + b"\0"
+sos = b"\xff\xda" + struct.pack(">HB", 8, 1) + b"\1\0" + b"\0\x3f\0"
+open(f"{out}/jpeg_rows/grey-1x1", "wb").write(b"\xff\xd8" + dqt + sof + dht + sos + b"\0" + b"\xff\xd9")
+open(f"{out}/jpeg_rows/header-only", "wb").write(b"\xff\xd8" + dqt + sof)
+PY

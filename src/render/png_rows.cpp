@@ -11,7 +11,7 @@ namespace veldan {
 namespace {
 
 // An interlaced picture is read whole before its first row: at most this many bytes.
-constexpr std::size_t kMaxInterlacedBytes = std::size_t{512} << 20;
+constexpr std::size_t kMaxInterlacedBytes = std::size_t{256} << 20;
 
 // What libpng's callbacks share with the reader: the bytes and the first error.
 struct PngIo {
