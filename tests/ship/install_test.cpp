@@ -67,7 +67,8 @@ TEST_F(Installed, PutsEveryFileInItsPlace) {
     bool executable;
   };
   for (const Case& c :
-       {Case{"bin/veldan", true}, Case{"bin/veldan-init", true}, Case{"bin/veldan-launch", true},
+       {Case{"bin/veldan", true}, Case{"bin/veldan-init", true}, Case{"bin/veldan-render", true},
+        Case{"bin/veldan-launch", true}, Case{"share/man/man1/veldan-render.1", false},
         Case{"share/man/man6/veldan.6", false}, Case{"share/man/man6/veldan-init.6", false},
         Case{"share/applications/veldan.desktop", false}}) {
     SCOPED_TRACE(c.path);
@@ -203,6 +204,10 @@ TEST_F(Installed, ManualPagesFormatCleanly) {
        "VELDAN-INIT(6)",
        {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "EXIT STATUS", "SEE ALSO", "--force",
         "SVGA256.BGI", "TORUS.BMP", "PT1.BMP", "VEL1.MAP", "veldan(6)"}},
+      {"../man1/veldan-render.1",
+       "VELDAN-RENDER(1)",
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "SEE ALSO", "--pattern",
+        "--output-dir", "--palette", "--caption", "--jobs", "veldan(6)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
