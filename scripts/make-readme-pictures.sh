@@ -3,6 +3,7 @@
 # always show what the program shows today:
 #   docs/menu.txt, docs/video-modes.txt        text screens (also copied into README.md)
 #   docs/torus-depth.png, docs/torus-hidden.png, docs/palette-grid.png
+#   docs/render-torus.png                      made by veldan-render from the same folder
 #
 #   scripts/make-readme-pictures.sh [BUILD_DIR]           (default: build; built when needed)
 #   scripts/make-readme-pictures.sh --check BUILD_DIR     changes nothing, builds nothing:
@@ -25,10 +26,10 @@ if ((check)); then
 else
   docs=$top/docs
   readme=$top/README.md
-  if [[ ! -x "$build/veldan" || ! -x "$build/veldan-init" ]]; then
+  if [[ ! -x "$build/veldan" || ! -x "$build/veldan-init" || ! -x "$build/veldan-render" ]]; then
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   fi
-  cmake --build "$build" --target veldan veldan-init >/dev/null
+  cmake --build "$build" --target veldan veldan-init veldan-render >/dev/null
 fi
 "$build/veldan-init" "$work/folder" >/dev/null
 mkdir -p "$docs"
@@ -86,6 +87,12 @@ last_snapshot depth "$docs/torus-depth.png"
 run grid ' DC2 q'
 last_snapshot grid "$docs/palette-grid.png"
 
+# The command-line renderer: the torus over the program's own random dots in a random
+# palette of degree 3.
+(cd "$work/folder" &&
+  "$build/veldan-render" TORUS.BMP -p random --seed 1 --palette random=3 -z 0.6 \
+    -o "$docs/render-torus.png" -q)
+
 # Copies a text picture into the README between its marker lines
 # <!-- picture: NAME --> and <!-- /picture -->, dropping the screen's empty bottom rows.
 fill_marker() {
@@ -109,7 +116,7 @@ fill_marker() {
 fill_marker menu "$docs/menu.txt"
 fill_marker video-modes "$docs/video-modes.txt"
 
-pictures=(menu.txt video-modes.txt torus-depth.png torus-hidden.png palette-grid.png)
+pictures=(menu.txt video-modes.txt torus-depth.png torus-hidden.png palette-grid.png render-torus.png)
 if ((check)); then
   stale=()
   for picture in "${pictures[@]}"; do
