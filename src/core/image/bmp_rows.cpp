@@ -36,10 +36,16 @@ struct Channel {
   std::uint32_t mask = 0;
   int shift = 0;
   std::uint32_t max = 0;  // the largest value of the channel's bits
+  int width = 0;          // its number of bits
+  // Narrow channels are widened by repeating their bits (5 bits abcde give abcdeabc),
+  // as ImageMagick and most readers do; wide ones keep their top 8 bits.
   std::uint8_t Of(std::uint32_t pixel) const {
-    if (max == 0) return 0;
+    if (width == 0) return 0;
     const std::uint32_t v = (pixel & mask) >> shift;
-    return static_cast<std::uint8_t>((std::uint64_t{v} * 255 + max / 2) / max);
+    if (width >= 8) return static_cast<std::uint8_t>(v >> (width - 8));
+    std::uint32_t out = 0;
+    for (int at = 8 - width; at > -width; at -= width) out |= at >= 0 ? v << at : v >> -at;
+    return static_cast<std::uint8_t>(out);
   }
 };
 
@@ -50,8 +56,8 @@ Channel ChannelOf(std::uint32_t mask) {
   c.shift = std::countr_zero(mask);
   const std::uint32_t bits = mask >> c.shift;
   // Holes in a mask are not used by anyone; its lowest run of bits counts.
-  const int width = std::countr_one(bits);
-  c.max = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+  c.width = std::countr_one(bits);
+  c.max = c.width >= 32 ? 0xFFFFFFFFu : (1u << c.width) - 1;
   c.mask = c.max << c.shift;
   return c;
 }
@@ -177,7 +183,8 @@ void BmpRows::State::ReadHeaders() {
     info.kind = PixelKind::kIndexed;
     const std::uint32_t full = 1u << bits;
     const std::uint32_t entries = clrUsed > 0 && clrUsed < full ? clrUsed : full;
-    const std::size_t entryBytes = size == 12 ? 3 : 4;
+    // OS/2 headers come with 3-byte entries (read so by ImageMagick too).
+    const std::size_t entryBytes = size == 12 || os2 ? 3 : 4;
     std::vector<std::uint8_t> table(entries * entryBytes);
     source->ReadExact(table, "the colour table");
     info.palette.resize(entries);
