@@ -69,9 +69,7 @@ TEST(RenderHostileFiles, EachIsAClearErrorWithNoOutput) {
   std::string damagedPng = png;
   damagedPng[png.size() / 2] ^= 0x55;
   std::string hugeBmp = bmp;
-  for (int i = 0; i < 4; ++i)
-    hugeBmp[18 + static_cast<std::size_t>(i)] = static_cast<char>(i < 2 ? 0xFF : 0);
-  struct Case {
+  hugeBmp[20] = 1;  // 65,576 pixels wide
     const char* name;
     std::string bytes;
     const char* says;
