@@ -70,6 +70,7 @@ TEST(RenderHostileFiles, EachIsAClearErrorWithNoOutput) {
   damagedPng[png.size() / 2] ^= 0x55;
   std::string hugeBmp = bmp;
   hugeBmp[20] = 1;  // 65,576 pixels wide
+  struct Case {
     const char* name;
     std::string bytes;
     const char* says;
