@@ -66,7 +66,17 @@ long PeakKilobytes(const std::filesystem::path& dir, const std::vector<std::stri
   return usage.ru_maxrss;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(RenderMemory, A16384SquarePictureNeedsLessThan64Megabytes) {
+  // The sanitizers' shadow memory is no measure of the program's own.
+  if (kSanitized) GTEST_SKIP() << "peak memory is measured in the plain build";
   TempDir dir;
   WriteFile(dir / "huge.bmp", Rle8DepthMap(16384, 16384));
   for (const char* format : {"bmp", "ppm"}) {
