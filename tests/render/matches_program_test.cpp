@@ -2,7 +2,11 @@
 // and pattern, with the same settings, the renderer's BMP is the program's
 // HIDDEN.BMP byte for byte, for pictures of every video mode's size and smaller.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -132,6 +136,80 @@ TEST(RenderMatchesProgram, HiddenBmpIsTheProgramsByteForByte) {
     std::size_t first = 0;
     while (first < got.size() && got[first] == want[first]) ++first;
     EXPECT_EQ(first, got.size()) << "first difference at byte " << first;
+  }
+}
+
+// The palette indices of a snapshot (a 256-colour PNG), row by row from the top.
+std::vector<std::string> SnapshotRows(const std::filesystem::path& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<std::string> rows;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+    png_bytepp pixels = png_get_rows(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) {
+      rows.emplace_back(reinterpret_cast<const char*>(pixels[y]), width);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return rows;
+}
+
+// With --guide-marks the file holds what the program's screen shows at the end of the
+// run: the picture, its caption and the two marks drawn over them.
+TEST(RenderMatchesProgram, GuideMarksAreTheScreens) {
+  const Case cases[] = {
+      {320, 200, 100, 100, false, "symm", false, "1", 60, 'O'},
+      {640, 480, 128, 50, true, "ltr", true, "0.7", 0, 'O'},
+      {203, 147, 64, 20, false, "rtl", false, "1.2", 40, 'O'},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Label(c));
+    std::mt19937 rng(static_cast<unsigned>(200 + n++));
+    TempDir dir;
+    WriteDriverFile(dir.path());
+    WriteFile(dir / "TORUS.BMP", DepthMap(c, rng).Bytes());
+    WriteFile(dir / "PT1.BMP", Pattern(c, rng).Bytes());
+    std::filesystem::create_directory(dir / "shots");
+    RunOptions options;
+    options.env["VELDAN_SNAPSHOTS"] = (dir / "shots").string();
+    std::string script = " ";
+    script += EffectKeys(c);
+    script += "H{Enter}xQ";
+    ASSERT_EQ(RunVeldan(dir.path(), script, options).exitStatus, 0);
+    std::vector<std::filesystem::path> shots;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "shots"))
+      shots.push_back(e.path());
+    ASSERT_FALSE(shots.empty());
+    // The frame shown when the palette keys are asked for: the last one.
+    const std::vector<std::string> screen =
+        SnapshotRows(*std::max_element(shots.begin(), shots.end()));
+    ASSERT_GE(screen.size(), static_cast<std::size_t>(c.height));
+
+    std::vector<std::string> args = {"TORUS.BMP",     "-p", "PT1.BMP", "-o", "MARKS.BMP", "-q",
+                                     "--guide-marks", "-z", c.zScale,  "-s", c.symmetry};
+    if (c.repeat > 0) args.insert(args.end(), {"-r", std::to_string(c.repeat)});
+    if (c.invert) args.push_back("--invert");
+    ASSERT_EQ(RunRender(dir.path(), args).exitStatus, 0);
+    const std::string file = ReadFile(dir / "MARKS.BMP");
+    const std::size_t rowBytes = (static_cast<std::size_t>(c.width) + 3) / 4 * 4;
+    int marked = 0;
+    for (int y = 0; y < c.height; ++y) {
+      const std::string row =
+          file.substr(1078 + static_cast<std::size_t>(c.height - 1 - y) * rowBytes,
+                      static_cast<std::size_t>(c.width));
+      ASSERT_EQ(row,
+                screen[static_cast<std::size_t>(y)].substr(0, static_cast<std::size_t>(c.width)))
+          << "row " << y;
+      marked += static_cast<int>(std::count(row.begin(), row.end(), '\x0F'));
+    }
+    EXPECT_GT(marked, 0) << "no guide mark was drawn";
   }
 }
 
