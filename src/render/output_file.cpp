@@ -1,106 +1,110 @@
 #include "render/output_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "core/file/replacing_file.h"
+#include "pc/program_exit.h"
 
 namespace veldan {
 namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
-std::string Reason() {
-  return std::strerror(errno);
+// What a failed file operation of the core's file layer means for an output.
+OutputError Explained(const ProgramExit& exit) {
+  switch (exit.code) {
+    case dos_error::kFileNotFound:
+    case dos_error::kPathNotFound:
+      return OutputError("its folder does not exist");
+    case dos_error::kAccessDenied:
+      return OutputError("permission denied (or not a plain file)");
+    case dos_error::kWriteFault:
+      return OutputError("cannot write it (is the disk full?)");
+    default:
+      return OutputError(exit.message.empty() ? "cannot write it" : exit.message);
+  }
 }
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : path_(path) {
-  buffer_.reserve(kBufferBytes);
+OutputFile::OutputFile(const std::string& path) {
   if (path == "-") {
     toStdout_ = true;
-    fd_ = STDOUT_FILENO;
+    buffer_.reserve(kBufferBytes);
     return;
   }
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throw OutputError("is a folder");
-    // The rename would replace a read-only file the user meant to keep.
-    if (S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0) {
-      throw OutputError("cannot replace it: " + Reason());
-    }
-  }
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_ = folder + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) +
-            ".tmp";
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ >= 0 || errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    temp_.clear();
-    throw OutputError("cannot create a file beside it: " + Reason());
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw OutputError("is a folder");
+  try {
+    file_ = std::make_unique<ReplacingFile>(path);
+  } catch (const ProgramExit& e) {
+    throw Explained(e);
   }
 }
 
-OutputFile::~OutputFile() {
-  if (!toStdout_ && fd_ >= 0) ::close(fd_);
-  if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
-}
+OutputFile::~OutputFile() = default;
 
-void OutputFile::WriteFd(const std::uint8_t* data, std::size_t size, std::uint64_t offset,
-                         bool at) {
+void OutputFile::WriteStdout(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* data = bytes.data();
+  std::size_t size = bytes.size();
   while (size > 0) {
-    const ssize_t done =
-        at ? ::pwrite(fd_, data, size, static_cast<off_t>(offset)) : ::write(fd_, data, size);
+    const ssize_t done = ::write(STDOUT_FILENO, data, size);
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) throw OutputError("cannot write: " + Reason());
+    if (done <= 0) throw OutputError(std::string("cannot write: ") + std::strerror(errno));
     data += done;
     size -= static_cast<std::size_t>(done);
-    offset += static_cast<std::uint64_t>(done);
   }
-}
-
-void OutputFile::Flush() {
-  if (buffer_.empty()) return;
-  WriteFd(buffer_.data(), buffer_.size(), 0, false);
-  buffer_.clear();
 }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
   position_ += bytes.size();
-  if (bytes.size() >= kBufferBytes) {
-    Flush();
-    WriteFd(bytes.data(), bytes.size(), 0, false);
+  if (toStdout_) {
+    if (buffer_.size() + bytes.size() > kBufferBytes) {
+      WriteStdout(buffer_);
+      buffer_.clear();
+    }
+    if (bytes.size() >= kBufferBytes) {
+      WriteStdout(bytes);
+    } else {
+      buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    }
     return;
   }
-  if (buffer_.size() + bytes.size() > kBufferBytes) Flush();
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  try {
+    const std::uint64_t from = position_ - bytes.size();
+    if (at_ != from) file_->File().Seek(static_cast<std::int64_t>(from));
+    file_->File().Write(bytes);
+    at_ = position_;
+  } catch (const ProgramExit& e) {
+    throw Explained(e);
+  }
 }
 
 void OutputFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-  Flush();
-  WriteFd(bytes.data(), bytes.size(), offset, true);
+  try {
+    if (at_ != offset) file_->File().Seek(static_cast<std::int64_t>(offset));
+    file_->File().Write(bytes);
+    at_ = offset + bytes.size();
+  } catch (const ProgramExit& e) {
+    throw Explained(e);
+  }
 }
 
 void OutputFile::Commit() {
-  Flush();
   if (toStdout_) {
-    committed_ = true;
+    WriteStdout(buffer_);
+    buffer_.clear();
     return;
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) throw OutputError("cannot write: " + Reason());
-  if (::rename(temp_.c_str(), path_.c_str()) != 0)
-    throw OutputError("cannot rename the new file into place: " + Reason());
-  committed_ = true;
+  try {
+    file_->Commit();
+  } catch (const ProgramExit& e) {
+    throw Explained(e);
+  }
 }
 
 }  // namespace veldan

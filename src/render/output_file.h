@@ -1,14 +1,18 @@
 #pragma once
-// An output written to a new file in the same folder and renamed over its name only
-// when complete: a failed or interrupted render leaves no partial file and the
-// earlier file as it was. "-" is standard output, written straight through.
+// An output of the renderer: a named file is made through the core's ReplacingFile
+// (written under a new name in the same folder, renamed over its name only when
+// complete, so a failed or interrupted render leaves no partial file and the earlier
+// file as it was); "-" is standard output, written straight through.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace veldan {
+
+class ReplacingFile;
 
 // A failure to create, write or rename an output: the message says why.
 class OutputError : public std::runtime_error {
@@ -23,25 +27,23 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // Appends after the last appended byte.
   void Write(std::span<const std::uint8_t> bytes);
   // Writes at an absolute offset (only where CanPlace()).
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   bool CanPlace() const { return !toStdout_; }
   std::uint64_t Position() const { return position_; }
-  // Flushes, closes and renames the new file into place.
+  // Completes the file and puts it in place of its name.
   void Commit();
 
  private:
-  void Flush();
-  void WriteFd(const std::uint8_t* data, std::size_t size, std::uint64_t offset, bool at);
+  void WriteStdout(std::span<const std::uint8_t> bytes);
 
-  std::string path_;
-  std::string temp_;
-  int fd_ = -1;
+  std::unique_ptr<ReplacingFile> file_;
   bool toStdout_ = false;
-  bool committed_ = false;
-  std::uint64_t position_ = 0;  // bytes appended so far
-  std::vector<std::uint8_t> buffer_;
+  std::uint64_t position_ = 0;        // bytes appended so far
+  std::uint64_t at_ = 0;              // where the file stands
+  std::vector<std::uint8_t> buffer_;  // standard output's
 };
 
 }  // namespace veldan

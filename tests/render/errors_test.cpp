@@ -127,7 +127,7 @@ TEST(RenderErrors, AnInterruptedRenderLeavesNoFile) {
   for (int i = 0; i < 5000; ++i) {
     const std::vector<std::string> names = Names(dir.path());
     if (std::any_of(names.begin(), names.end(),
-                    [](const std::string& n) { return n.rfind(".out.png.", 0) == 0; }))
+                    [](const std::string& n) { return n.rfind(".veldan-", 0) == 0; }))
       break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
