@@ -2,30 +2,24 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/bmp/hidden_image_headers.h"
 #include "render/image_sink.h"
 
 namespace veldan {
 namespace {
-
-constexpr std::int32_t kWholeOffBits = kColorTableOffset + 256 * 4;
 
 std::int64_t StoredRowBytes(int width, bool indexed) {
   const std::int64_t bytes = std::int64_t{width} * (indexed ? 1 : 3);
   return (bytes + 3) / 4 * 4;
 }
 
-// The headers of the file: the depth map's own for an 8-bit BMP depth map (as the
-// program writes them: compression cleared, the size recomputed, every other field
-// copied), else a standard header.
+// The headers of the file: for a BMP depth map those the program writes from it (so
+// that the file equals the program's), else a standard header.
 BmpHeaders HeadersFor(const SinkShape& shape, bool topDown) {
   const std::int64_t rowBytes = StoredRowBytes(shape.width, shape.indexed);
   BmpHeaders h;
   if (shape.indexed && shape.depthHeaders) {
-    h = *shape.depthHeaders;
-    h.info.biCompression = 0;
-    // Rows start after the whole colour table, where the depth map's did unless its
-    // table was short.
-    h.file.bfOffBits = std::max(h.file.bfOffBits, kWholeOffBits);
+    h = HiddenImageHeaders(*shape.depthHeaders);
   } else {
     SetStandardHeader(h);
     h.info.biWidth = shape.width;

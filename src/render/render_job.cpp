@@ -114,7 +114,9 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
   shape.height = height;
   shape.indexed = !context.pattern.trueColor;
   shape.palette = context.palette;
-  if (bmp != nullptr && bmp->InfoHeaderSize() == 40 && bmp->Headers().info.biBitCount == 8 &&
+  // The program's header rule applies to the BMP depth maps it reads: indexed, of a
+  // 40-byte or larger info header, rows bottom-up.
+  if (bmp != nullptr && bmp->InfoHeaderSize() >= 40 && info.kind == PixelKind::kIndexed &&
       bmp->Headers().info.biHeight > 0) {
     shape.depthHeaders = bmp->Headers();
   }

@@ -10,6 +10,7 @@
 #include "core/bmp/bmp_headers.h"
 #include "core/bmp/bmp_reading.h"
 #include "core/bmp/bmp_writing.h"
+#include "core/bmp/hidden_image_headers.h"
 #include "core/bmp/row_reader.h"
 #include "core/file/byte_file.h"
 #include "core/file/replacing_file.h"
@@ -107,32 +108,11 @@ void ReadRunHeaders(Program& program, RunFiles& files) {
   program.patternHeaders = ReadBmpHeaders(files.pattern);
 }
 
-// The output is a whole 8-bit picture of the depth map's size, whatever the depth
-// map is: a 40-byte info header, no compression, the full table at 54 and the rows
-// where the depth map's are, or straight after the table when those would overlap
-// it. The fields that only describe are the depth map's. The output becomes the
-// current picture: the O key then sets all 256 entries its pixels may use.
-BmpHeaders OutputHeaders(const BmpHeaders& depth) {
-  constexpr std::int32_t kFullTableEnd =
-      kColorTableOffset + 256 * static_cast<std::int32_t>(kColorTableEntryBytes);
-  BmpHeaders out = depth;
-  out.file.bfOffBits = std::max(depth.file.bfOffBits, kFullTableEnd);
-  // bfSize is a 32-bit field; the readable sizes keep it well inside.
-  out.file.bfSize = static_cast<std::int32_t>(std::int64_t{out.file.bfOffBits} +
-                                              std::int64_t{depth.info.biHeight} *
-                                                  RowBytes(depth.info.biWidth, 8));
-  out.info.biSize = static_cast<std::int32_t>(BmpInfoHeader::kSize);
-  out.info.biBitCount = 8;
-  out.info.biCompression = 0;
-  // A count of colours used below 256 would cut the table the pattern's indices need.
-  if (out.info.biClrUsed != 0) out.info.biClrUsed = 256;
-  return out;
-}
-
-// Writes the output's headers, which become the current picture's. Returns the
+// Writes the output's headers, which become the current picture's (the O key then
+// sets all 256 entries its pixels may use). Returns the
 // bytes of one output row.
 std::int64_t WriteOutputHeaders(Program& program, RunFiles& files) {
-  program.inputHeaders = OutputHeaders(files.depth);
+  program.inputHeaders = HiddenImageHeaders(files.depth);
   WriteBmpHeaders(files.output, program.inputHeaders);
   return RowBytes(program.inputHeaders.info.biWidth, 8);
 }
