@@ -35,7 +35,11 @@ struct Block {
 // What the stages share; one lock, taken once per block.
 struct Pipeline {
   std::mutex lock;
-  std::condition_variable changed;
+  // One waiter each: a worker for a block read, the writer for a block computed, the
+  // reader for a block free; a change wakes only those who can use it.
+  std::condition_variable read;
+  std::condition_variable computed;
+  std::condition_variable freed;
   std::vector<Block> blocks;
   std::int64_t nextToCompute = 0;
   std::int64_t blockCount = 0;
@@ -46,7 +50,9 @@ struct Pipeline {
     std::lock_guard<std::mutex> guard(lock);
     if (!failed) error = e;
     failed = true;
-    changed.notify_all();
+    read.notify_all();
+    computed.notify_all();
+    freed.notify_all();
   }
   Block& Slot(std::int64_t sequence) {
     return blocks[static_cast<std::size_t>(sequence % static_cast<std::int64_t>(blocks.size()))];
@@ -162,13 +168,19 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
         std::int64_t sequence = 0;
         {
           std::unique_lock<std::mutex> guard(pipe.lock);
-          if (pipe.failed || pipe.nextToCompute >= pipe.blockCount) return;
-          sequence = pipe.nextToCompute++;
-          pipe.changed.wait(guard, [&] {
-            const Block& b = pipe.Slot(sequence);
-            return pipe.failed || (b.state == Block::State::kRead && b.sequence == sequence);
+          // The next block to compute, once it is read: claimed by the first worker free.
+          pipe.read.wait(guard, [&] {
+            if (pipe.failed || pipe.nextToCompute >= pipe.blockCount) return true;
+            const Block& next = pipe.Slot(pipe.nextToCompute);
+            return next.state == Block::State::kRead && next.sequence == pipe.nextToCompute;
           });
-          if (pipe.failed) return;
+          if (pipe.failed || pipe.nextToCompute >= pipe.blockCount) {
+            pipe.read.notify_all();  // the others end too
+            return;
+          }
+          sequence = pipe.nextToCompute++;
+          // A block behind it may be read already: another worker can take that.
+          pipe.read.notify_one();
         }
         Block& b = pipe.Slot(sequence);
         for (int r = 0; r < b.rows; ++r) {
@@ -180,7 +192,7 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
         }
         std::lock_guard<std::mutex> guard(pipe.lock);
         b.state = Block::State::kComputed;
-        pipe.changed.notify_all();
+        pipe.computed.notify_all();
       }
     } catch (...) {
       pipe.Fail(std::current_exception());
@@ -193,7 +205,7 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
         Block& b = pipe.Slot(sequence);
         {
           std::unique_lock<std::mutex> guard(pipe.lock);
-          pipe.changed.wait(guard, [&] {
+          pipe.computed.wait(guard, [&] {
             return pipe.failed || (b.state == Block::State::kComputed && b.sequence == sequence);
           });
           if (pipe.failed) return;
@@ -207,7 +219,7 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
         if (context.progress) context.progress(b.firstRow + b.rows, height);
         std::lock_guard<std::mutex> guard(pipe.lock);
         b.state = Block::State::kFree;
-        pipe.changed.notify_all();
+        pipe.freed.notify_one();
       }
     } catch (...) {
       pipe.Fail(std::current_exception());
@@ -227,7 +239,7 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
       Block& b = pipe.Slot(sequence);
       {
         std::unique_lock<std::mutex> guard(pipe.lock);
-        pipe.changed.wait(guard, [&] { return pipe.failed || b.state == Block::State::kFree; });
+        pipe.freed.wait(guard, [&] { return pipe.failed || b.state == Block::State::kFree; });
         if (pipe.failed) break;
         b.sequence = sequence;
         b.firstRow = sequence * blockRows;
@@ -245,7 +257,7 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
       }
       std::lock_guard<std::mutex> guard(pipe.lock);
       b.state = Block::State::kRead;
-      pipe.changed.notify_all();
+      pipe.read.notify_one();
     }
   } catch (...) {
     pipe.Fail(std::current_exception());
