@@ -131,7 +131,8 @@ TEST_F(DisplayE2eTest, UnknownCompressionIsRefusedAndTheMenuComesBack) {
   const RunResult run = RunVeldan(dir.path(), " CIFIELDS.BMP\nDI Q");
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
   EXPECT_NE(run.FindText("FIELDS.BMP has compression 3 (bit fields)."), nullptr);
-  EXPECT_NE(run.FindText("VELDAN reads uncompressed and RLE8 files."), nullptr);
+  EXPECT_NE(run.FindText("VELDAN reads uncompressed and RLE8 files (veldan-render reads it)."),
+            nullptr);
   for (const Frame& frame : run.frames) EXPECT_EQ(frame.header.find("graphics"), std::string::npos);
   EXPECT_NE(run.FindText("Input: FIELDS.BMP"), nullptr);
   EXPECT_NE(run.FindText("Back in the System..."), nullptr);

@@ -394,7 +394,7 @@ TEST_F(HiddenImageTest, TopDownDepthMapIsRefusedBeforeAnythingIsMade) {
   const RunResult run = RunVeldan(dir.path(), " H Q");
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
   EXPECT_NE(run.FindText("TORUS.BMP stores its rows top-down."), nullptr);
-  EXPECT_NE(run.FindText("VELDAN reads bottom-up files."), nullptr);
+  EXPECT_NE(run.FindText("VELDAN reads bottom-up files (veldan-render reads it)."), nullptr);
   for (const Frame& frame : run.frames) EXPECT_EQ(frame.header.find("graphics"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "HIDDEN.BMP"));
 }
