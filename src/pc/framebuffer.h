@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
+
+#include "pc/zeroed_block.h"
 
 namespace veldan {
 
@@ -47,7 +48,10 @@ class Framebuffer {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  // The pixels are the first width x height bytes of a block kept across modes:
+  // a new block only when a mode needs more (see zeroed_block.h for why).
+  ZeroedBlock block_;
+  std::span<std::uint8_t> pixels_;
   std::array<Rgb6, 256> palette_{};
   std::uint64_t version_ = 0;
 };
