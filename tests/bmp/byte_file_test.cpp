@@ -157,6 +157,36 @@ TEST(ByteFile, ReadsBlocksBytesAndSeeksAcrossTheBuffer) {
   EXPECT_EQ(RuntimeErrorOf([&] { file.Size(); }), 103);  // no longer open
 }
 
+// A file read whole is read from the system once: after the end, a seek back to
+// its start reads what was there, even when the file has changed since. A file
+// too big to be read whole, or a small one, is read as any other.
+TEST(ByteFile, FileReadWholeIsReadOnceHoweverOftenItIsRead) {
+  TempDir dir;
+  const auto content = Bytes(1311798, 5);  // a 1280x1024 picture's size
+  WriteFile(dir / "DEPTH.BMP", AsString(content));
+  ByteFile file = ByteFile::OpenReadWhole((dir / "DEPTH.BMP").string());
+  std::vector<std::uint8_t> all(content.size());
+  file.Read(all);
+  EXPECT_TRUE(file.Eof());
+  EXPECT_EQ(FirstDifference(AsString(all), AsString(content)), "same");
+
+  WriteFile(dir / "DEPTH.BMP", AsString(Bytes(content.size(), 99)));  // changed behind us
+  file.Seek(0);
+  std::fill(all.begin(), all.end(), std::uint8_t{0});
+  file.Read(all);
+  EXPECT_EQ(FirstDifference(AsString(all), AsString(content)), "same");
+  EXPECT_EQ(RuntimeErrorOf([&] { test::ReadOneByte(file); }), 100);  // still ends where it did
+
+  // Beyond the limit the read-ahead is the usual one: the second pass sees the change.
+  const auto huge = Bytes((std::size_t{8} << 20) + 1, 1);
+  WriteFile(dir / "HUGE.BMP", AsString(huge));
+  ByteFile big = ByteFile::OpenReadWhole((dir / "HUGE.BMP").string());
+  EXPECT_EQ(test::ReadOneByte(big), huge[0]);
+  WriteFile(dir / "HUGE.BMP", AsString(Bytes(huge.size(), 2)));
+  big.Seek(big.Size() - 1);
+  EXPECT_EQ(test::ReadOneByte(big), Bytes(huge.size(), 2).back());
+}
+
 TEST(ByteFile, ShortReadsAreRuntimeError100) {
   TempDir dir;
   WriteFile(dir / "SHORT.BMP", std::string(30, 'x'));

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "pc/program_exit.h"
+#include "pc/zeroed_block.h"
 
 namespace veldan {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 // A 1280x1024 run writes a row of 1280 bytes 1024 times; 64 KiB turns that into
 // a few dozen system calls.
 constexpr std::size_t kBufferSize = 64 * 1024;
+// Files read whole are read ahead in one go up to this size; larger ones as any other.
+constexpr std::int64_t kWholeFileLimit = std::int64_t{8} << 20;
 
 [[noreturn]] void Fail(int code) {
   throw RuntimeError(code);
@@ -96,10 +99,24 @@ struct ByteFile::Impl {
   bool seekable = true;
   bool regular = false;
   std::int64_t pos = 0;
-  std::vector<std::uint8_t> buffer;
+  std::span<std::uint8_t> buffer;  // the read-ahead or write buffer: one of these two
+  std::vector<std::uint8_t> smallBuffer;
+  ZeroedBlock wholeBuffer;
   std::int64_t start = 0;
   std::size_t length = 0;
   Mode mode = Mode::kIdle;
+
+  // A buffer of `size` bytes; one of a megabyte or more is taken from the system
+  // in huge pages, so that its first touch costs a few faults instead of hundreds.
+  void MakeBuffer(std::size_t size) {
+    if (size > kBufferSize) {
+      wholeBuffer = ZeroedBlock(size);
+      buffer = wholeBuffer.Bytes();
+    } else {
+      smallBuffer.resize(size);
+      buffer = smallBuffer;
+    }
+  }
 
   ~Impl() {
     // What was written so far stays in the file, even when the program is ending
@@ -164,8 +181,11 @@ struct ByteFile::Impl {
   // Reads ahead from `pos`; false at the end of the file.
   bool Refill() {
     EndWriting();
+    const std::size_t got = ReadAt(buffer.data(), buffer.size(), pos);
+    // At the end the bytes read ahead stay: a seek back into them costs no read.
+    if (got == 0 && mode == Mode::kRead) return false;
     start = pos;
-    length = ReadAt(buffer.data(), buffer.size(), pos);
+    length = got;
     mode = Mode::kRead;
     return length > 0;
   }
@@ -182,8 +202,9 @@ struct ByteFile::Impl {
         std::memcpy(bytes.data() + done, buffer.data() + offset, take);
         done += take;
         pos += static_cast<std::int64_t>(take);
-      } else if (want >= buffer.size()) {
-        // Big blocks go straight to the caller's memory.
+      } else if (want >= buffer.size() && wholeBuffer.size() == 0) {
+        // Big blocks go straight to the caller's memory (a file read whole
+        // keeps them instead).
         const std::size_t got = ReadAt(bytes.data() + done, want, pos);
         if (got == 0) break;
         done += got;
@@ -246,7 +267,18 @@ ByteFile ByteFile::OpenRead(std::string_view name) {
   file.impl_->fd = opened.fd;
   file.impl_->regular = opened.regular;
   file.impl_->seekable = ::lseek(opened.fd, 0, SEEK_CUR) >= 0;
-  file.impl_->buffer.resize(kBufferSize);
+  file.impl_->MakeBuffer(kBufferSize);
+  return file;
+}
+
+ByteFile ByteFile::OpenReadWhole(std::string_view name) {
+  ByteFile file = OpenRead(name);
+  Impl& impl = *file.impl_;
+  if (impl.nullDevice || !impl.regular || !impl.seekable) return file;
+  const std::int64_t size = impl.Size();
+  if (size > static_cast<std::int64_t>(kBufferSize) && size <= kWholeFileLimit) {
+    impl.MakeBuffer(static_cast<std::size_t>(size));
+  }
   return file;
 }
 
@@ -276,7 +308,7 @@ ByteFile ByteFile::Create(std::string_view name) {
   if (opened.fd < 0) Fail(OpenErrorNumber(opened.error, file.impl_->name));
   file.impl_->fd = opened.fd;
   file.impl_->seekable = ::lseek(opened.fd, 0, SEEK_CUR) >= 0;
-  file.impl_->buffer.resize(kBufferSize);
+  file.impl_->MakeBuffer(kBufferSize);
   return file;
 }
 
@@ -289,7 +321,7 @@ ByteFile ByteFile::Adopt(int fd, std::string_view name) {
   file.impl_->readable = access == O_RDONLY || access == O_RDWR;
   file.impl_->writable = access == O_WRONLY || access == O_RDWR;
   file.impl_->seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
-  file.impl_->buffer.resize(kBufferSize);
+  file.impl_->MakeBuffer(kBufferSize);
   return file;
 }
 

@@ -30,6 +30,9 @@ class ByteFile {
 
   // Opens for reading; "NUL" is an empty file. Error 2, 3 or 5 when it cannot.
   static ByteFile OpenRead(std::string_view name);
+  // Opens for reading with a read-ahead as large as the file (up to 8 MiB), for a
+  // file that is read twice: seeking back to its start then costs no read.
+  static ByteFile OpenReadWhole(std::string_view name);
   // Opens for reading a file that must be a plain file ("NUL" being an empty
   // one): a device, which may never end, is error 5 as a folder or pipe is.
   static ByteFile OpenReadPlain(std::string_view name);

@@ -1,6 +1,7 @@
 #include "screens/display/display_bmp.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/bmp/bmp_reading.h"
 #include "core/bmp/row_reader.h"
@@ -9,8 +10,8 @@
 
 namespace veldan {
 
-void DisplayBmpFile(Program& program, std::string_view name) {
-  ByteFile file = ByteFile::OpenRead(name);
+void DisplayBmpFile(Program& program, std::string_view name, ByteFile* keep) {
+  ByteFile file = keep != nullptr ? ByteFile::OpenReadWhole(name) : ByteFile::OpenRead(name);
   program.inputHeaders = ReadBmpHeaders(file);
   const BmpInfoHeader info = program.inputHeaders.info;
   ReadColorTable(file, program.inputHeaders, program.filePalette);
@@ -37,7 +38,11 @@ void DisplayBmpFile(Program& program, std::string_view name) {
     --y;
     PollAbortKey(program);
   }
-  file.Close();
+  if (keep != nullptr) {
+    *keep = std::move(file);
+  } else {
+    file.Close();
+  }
   program.state.abortRequested = false;
 }
 

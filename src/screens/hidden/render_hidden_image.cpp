@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/bmp/bmp_headers.h"
 #include "core/bmp/bmp_reading.h"
@@ -88,9 +89,9 @@ bool RefuseRun(Program& program, const std::string& inputName, const std::string
 // earlier output stays until this run has written its last byte: a run that ends in
 // an error, Ctrl-Break or a signal leaves it (or no file) as it was.
 struct RunFiles {
-  RunFiles(const std::string& inputName, const std::string& patternName,
-           const std::string& outputName)
-      : input(ByteFile::OpenRead(inputName)),
+  // The input is the file the display read, taken over with its bytes.
+  RunFiles(ByteFile shownInput, const std::string& patternName, const std::string& outputName)
+      : input(std::move(shownInput)),
         pattern(ByteFile::OpenRead(patternName)),
         made(outputName),
         output(made.File()) {}
@@ -104,6 +105,7 @@ struct RunFiles {
 // The depth map's and the pattern's headers. (The display has just read the depth
 // map's, so only the pattern's can fail here, as when the four were read in turns.)
 void ReadRunHeaders(Program& program, RunFiles& files) {
+  files.input.Seek(0);
   files.depth = ReadBmpHeaders(files.input);
   program.patternHeaders = ReadBmpHeaders(files.pattern);
 }
@@ -230,9 +232,10 @@ void FinishRun(Program& program, RunFiles& files) {
 void RenderHiddenImage(Program& program, std::string inputName, std::string patternName,
                        std::string outputName) {
   if (RefuseRun(program, inputName, patternName, outputName)) return;
-  DisplayBmpFile(program, inputName);  // starts graphics and shows the depth map
+  ByteFile shownInput;
+  DisplayBmpFile(program, inputName, &shownInput);  // starts graphics and shows the depth map
 
-  RunFiles files(inputName, patternName, outputName);
+  RunFiles files(std::move(shownInput), patternName, outputName);
   ReadRunHeaders(program, files);
   const std::int64_t rowBytes = WriteOutputHeaders(program, files);
   ReadPatternColorTable(program, files.pattern);
