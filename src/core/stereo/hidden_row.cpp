@@ -368,6 +368,12 @@ struct HiddenRowSteps {
   }
 };
 
+std::size_t HiddenRowWork::PatternEntriesRead() const {
+  int entries = maxFillIndex_ + 1;
+  if (windowMustBeGuarded_) entries = std::max<int>(entries, settings_.repeatScale);
+  return static_cast<std::size_t>(std::clamp(entries, 1, kMaxHiddenRowWidth));
+}
+
 std::int16_t DepthShift(int depth, double zScale, HideType hideType) {
   double s = std::nearbyint(depth * zScale);  // the default rounding mode: half to even
   if (std::isnan(s)) s = 0.0;

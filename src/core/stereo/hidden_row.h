@@ -46,6 +46,9 @@ class HiddenRowWork {
   std::int16_t Shift(int x) const { return shiftRow_[Entry(x)]; }
   // Whether some link may leave the stored row or the picture, and whether the
   // output window may read beyond the stored row: each then goes the guarded way.
+  // How many leading entries of a pattern row the fill may read (the guarded
+  // window's colours beyond the stored row included), at most the row buffer's.
+  std::size_t PatternEntriesRead() const;
   bool LinksMustBeGuarded() const { return linksMustBeGuarded_; }
   bool WindowMustBeGuarded() const { return windowMustBeGuarded_; }
 

@@ -16,11 +16,13 @@
 #include "core/file/byte_file.h"
 #include "core/file/replacing_file.h"
 #include "core/stereo/hidden_row.h"
+#include "core/stereo/hidden_row_pool.h"
 #include "pc/program_exit.h"
 #include "screens/display/bmp_refusal.h"
 #include "screens/display/display_bmp.h"
 #include "screens/hidden/caption.h"
 #include "screens/hidden/guide_marks.h"
+#include "screens/hidden/rows_ahead.h"
 #include "screens/palette/palette_key_loop.h"
 #include "services/output_guard.h"
 #include "services/palette_ops.h"
@@ -148,19 +150,50 @@ class RowLoop {
         bottomFifth_(0.8 * files.depth.info.biHeight) {}
 
   // Rows from the bottom up, until the top row is written or Esc is pressed.
+  // With more than one core the rows are made ahead on workers (rows_ahead.h);
+  // screen, file and storage end the same either way.
   void Run() {
     const BmpInfoHeader& info = files_.depth.info;
     auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(info.biHeight) - 1);
-    while (y >= 0 && !program_.state.abortRequested) {
-      MakeRow(y);
+    const int workers = HiddenRowWorkers();
+    std::optional<RowsAhead> ahead;
+    if (workers > 0 && y >= 0) {
+      ahead.emplace(RowSources{files_.pattern, program_.patternHeaders, files_.input, info}, work_,
+                    program_.rowBuffer, program_.rlePair, std::int64_t{y} + 1, workers);
+    }
+    for (std::int64_t n = 0; y >= 0 && !program_.state.abortRequested; ++n) {
+      if (ahead) {
+        TakeRow(*ahead, n, y);
+      } else {
+        MakeRow(y);
+      }
       if (y > bottomFifth_) KeepCaption(y);
       WriteBmpRow(files_.output, hiddenRow_, rowBytes_);
+      if (ahead) ahead->Done(n);
       --y;
       PollAbortKey(program_);
     }
   }
 
  private:
+  // Row n, picture row y, from the rows made ahead, or made here when it could
+  // not be, in the order of MakeRow.
+  void TakeRow(RowsAhead& ahead, std::int64_t n, int y) {
+    GraphicsDevice& graphics = program_.graphics;
+    const auto made = ahead.Take(n, program_.rowBuffer, program_.rlePair);
+    if (made) {
+      graphics.PutPixel(y / 4, 0, y);  // the progress mark
+      std::copy(made->begin(), made->end(), hiddenRow_.begin());
+    } else {
+      FillPatternRow(patternRow_, work_);
+      ahead.LayDepthRead(n, program_.rowBuffer);
+      ComputeShifts(depthRow_, work_);
+      graphics.PutPixel(y / 4, 0, y);
+      LinkAndCut(work_, hiddenRow_);
+    }
+    graphics.PutRow(y, hiddenRow_);
+  }
+
   // Reads the pattern row and the depth row, makes the hidden row and plots it.
   void MakeRow(int y) {
     const std::int32_t patternRows = program_.patternHeaders.file.bfOffBits;

@@ -1,0 +1,113 @@
+#include "screens/hidden/rows_ahead.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/bmp/row_reader.h"
+
+namespace veldan {
+namespace {
+
+// Blocks in flight: enough that every worker has one while the loop takes another.
+int BlocksFor(int workers) {
+  return 2 * workers + 2;
+}
+
+// The part of the storage a read stored into that is its own: a packed RLE8 row is
+// unpacked over bytes it may not have stored, so none of it counts.
+std::size_t OwnBytes(std::span<std::uint8_t> stored, const BmpInfoHeader& info) {
+  const bool packed = info.biBitCount == 1 || info.biBitCount == 4;
+  return packed && info.biCompression != 0 ? 0 : stored.size();
+}
+
+}  // namespace
+
+RowsAhead::RowsAhead(const RowSources& sources, const HiddenRowWork& work, const RowBuffer& storage,
+                     RlePair pair, std::int64_t rows, int workers)
+    : sources_(sources),
+      width_(static_cast<std::size_t>(work.Width())),
+      patternEntries_(work.PatternEntriesRead()),
+      rows_(rows),
+      reads_(storage),
+      pair_(pair),
+      pool_(std::make_unique<HiddenRowPool>(work, workers, BlocksFor(workers))) {
+  records_.resize(static_cast<std::size_t>(pool_->Capacity()));
+}
+
+RowsAhead::Record& RowsAhead::RecordOf(std::int64_t n) {
+  return records_[static_cast<std::size_t>(n % static_cast<std::int64_t>(records_.size()))];
+}
+
+// The reads of row n, into the reads' storage, as the run made them: the pattern
+// starts over at its end.
+void RowsAhead::ReadRow(std::int64_t n) {
+  Record& record = RecordOf(n);
+  record.failure = nullptr;
+  record.ahead = false;
+  try {
+    ByteFile& pattern = sources_.pattern;
+    if (pattern.Eof()) pattern.Seek(sources_.patternHeaders.file.bfOffBits);
+    const std::size_t p =
+        OwnBytes(ReadPixelRow(pattern, sources_.patternHeaders.info, reads_, pair_),
+                 sources_.patternHeaders.info);
+    record.patternStored = p;
+    std::copy_n(reads_.begin(), p, record.patternBytes.begin());
+    // The fill reads the first entries: its own when the read stored them, or
+    // when they lie beyond the hidden row (which only reads change).
+    const bool patternOwn = p >= std::min(patternEntries_, width_);
+    if (patternOwn) std::copy_n(reads_.begin(), patternEntries_, pool_->PatternOf(n).begin());
+
+    const std::size_t d = OwnBytes(ReadPixelRow(sources_.depth, sources_.depthInfo, reads_, pair_),
+                                   sources_.depthInfo);
+    record.depthStored = d;
+    std::copy_n(reads_.begin(), d, record.depthBytes.begin());
+    // Depths the depth read did not store are the pattern read's, if it stored them.
+    record.ahead = patternOwn && std::max(d, p) >= width_;
+    if (record.ahead) std::copy_n(reads_.begin(), width_, pool_->DepthOf(n).begin());
+    record.pairAfter = pair_;
+  } catch (...) {
+    record.failure = std::current_exception();
+    readsEnded_ = true;
+  }
+  pool_->Filled(n, record.ahead);
+}
+
+std::optional<std::span<const std::uint8_t>> RowsAhead::Take(std::int64_t n, RowBuffer& storage,
+                                                             RlePair& pair) {
+  while (!readsEnded_ && read_ < rows_ && read_ < n + pool_->Capacity() &&
+         pool_->HasRoomFor(read_)) {
+    ReadRow(read_++);
+  }
+  if (readsEnded_ || read_ == rows_) pool_->Flush();
+
+  Record& record = RecordOf(n);
+  if (record.failure) std::rethrow_exception(record.failure);
+  pair = record.pairAfter;
+  if (!record.ahead) {
+    // The caller makes this row from the run's storage: every byte the reads stored.
+    std::copy_n(record.patternBytes.begin(), record.patternStored, storage.begin());
+    return std::nullopt;
+  }
+  // Only what lies beyond the hidden row outlives it.
+  auto beyond = [&](const RowBuffer& bytes, std::size_t stored) {
+    if (stored > width_) {
+      std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(width_),
+                bytes.begin() + static_cast<std::ptrdiff_t>(stored),
+                storage.begin() + static_cast<std::ptrdiff_t>(width_));
+    }
+  };
+  beyond(record.patternBytes, record.patternStored);
+  beyond(record.depthBytes, record.depthStored);
+  return pool_->Hidden(n);
+}
+
+void RowsAhead::LayDepthRead(std::int64_t n, RowBuffer& storage) {
+  const Record& record = RecordOf(n);
+  std::copy_n(record.depthBytes.begin(), record.depthStored, storage.begin());
+}
+
+void RowsAhead::Done(std::int64_t n) {
+  pool_->Release(n);
+}
+
+}  // namespace veldan
