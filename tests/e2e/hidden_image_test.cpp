@@ -278,6 +278,56 @@ TEST_F(HiddenImageTest, EscDuringTheGenerationKeepsTheRowsWrittenAndThePalette) 
   EXPECT_EQ(shown.exitStatus, 0);
 }
 
+// Rows made ahead on workers give the screens and the file of rows made in turn,
+// wherever Esc comes (before the first row, at a block's edges, in the bottom
+// fifth, near the top), with rows whose inputs are their own (the repeat as wide
+// as the pattern) and rows that read what the row before left (a repeat wider
+// than the pattern).
+TEST_F(HiddenImageTest, RowsMadeAheadMatchRowsMadeInTurnWhereverEscComes) {
+  std::mt19937 rng(11);
+  const TestBmp depth = DepthMap(300, 120, rng);
+  Write("TORUS.BMP", depth);
+  Write("PT1.BMP", DotPattern(35, 16, rng));
+  for (const std::string repeat : {"", "R50\n"}) {
+    // The display checks for a key after each of its 120 rows.
+    for (const std::string esc :
+         {"", "{poll 120}{Esc}", "{poll 135}{Esc}", "{poll 136}{Esc}", "{poll 137}{Esc}",
+          "{poll 140}{Esc}", "{poll 200}{Esc}", "{poll 238}{Esc}"}) {
+      std::string want;
+      std::string wantScreens;
+      for (const char* workers : {"0", "1", "3", "7"}) {
+        RunOptions options;
+        options.env["VELDAN_ROW_WORKERS"] = workers;
+        options.env["VELDAN_COLORS"] = "1";
+        options.env["VELDAN_FREE_BYTES"] = "104857600";
+        const fs::path shots = dir / (std::string("shots") + workers);
+        fs::remove_all(shots);
+        fs::create_directory(shots);
+        options.env["VELDAN_SNAPSHOTS"] = shots.string();
+        const RunResult run = RunVeldan(dir.path(), " " + repeat + "H0" + esc + "OxQ", options);
+        ASSERT_EQ(run.exitStatus, 0) << workers << " workers, Esc " << esc << run.stderrText;
+        ASSERT_TRUE(fs::exists(shots / "0001.png"));
+        // The screens: the transcript and every graphics frame's pixels.
+        std::string screens = run.stdoutText;
+        for (int frame = 1; fs::exists(shots / (std::to_string(10000 + frame).substr(1) + ".png"));
+             ++frame) {
+          screens += ReadFile(shots / (std::to_string(10000 + frame).substr(1) + ".png"));
+        }
+        if (want.empty()) {
+          want = Output();
+          wantScreens = screens;
+          continue;
+        }
+        EXPECT_EQ(Output(), want) << workers << " workers, repeat " << repeat << " Esc " << esc;
+        EXPECT_TRUE(screens == wantScreens) << workers << " workers, Esc " << esc;
+      }
+      if (esc.empty()) {
+        EXPECT_EQ(want.size(), 1078u + 120u * 300u);
+      }
+    }
+  }
+}
+
 TEST_F(HiddenImageTest, NullOutputDrawsButStoresNothing) {
   std::mt19937 rng(6);
   Write("TORUS.BMP", DepthMap(40, 30, rng));

@@ -16,7 +16,6 @@
 #include "core/file/byte_file.h"
 #include "core/file/replacing_file.h"
 #include "core/stereo/hidden_row.h"
-#include "core/stereo/hidden_row_pool.h"
 #include "pc/program_exit.h"
 #include "screens/display/bmp_refusal.h"
 #include "screens/display/display_bmp.h"
@@ -155,7 +154,7 @@ class RowLoop {
   void Run() {
     const BmpInfoHeader& info = files_.depth.info;
     auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(info.biHeight) - 1);
-    const int workers = HiddenRowWorkers();
+    const int workers = RowWorkers();
     std::optional<RowsAhead> ahead;
     if (workers > 0 && y >= 0) {
       ahead.emplace(RowSources{files_.pattern, program_.patternHeaders, files_.input, info}, work_,

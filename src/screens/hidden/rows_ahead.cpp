@@ -1,6 +1,8 @@
 #include "screens/hidden/rows_ahead.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/bmp/row_reader.h"
@@ -21,6 +23,16 @@ std::size_t OwnBytes(std::span<std::uint8_t> stored, const BmpInfoHeader& info) 
 }
 
 }  // namespace
+
+int RowWorkers() {
+  if (const char* set = std::getenv("VELDAN_ROW_WORKERS"); set != nullptr && *set != '\0') {
+    int workers = 0;
+    const char* end = set + std::strlen(set);
+    const auto [at, error] = std::from_chars(set, end, workers);
+    if (error == std::errc() && at == end && workers >= 0 && workers <= 16) return workers;
+  }
+  return HiddenRowWorkers();
+}
 
 RowsAhead::RowsAhead(const RowSources& sources, const HiddenRowWork& work, const RowBuffer& storage,
                      RlePair pair, std::int64_t rows, int workers)

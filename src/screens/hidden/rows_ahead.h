@@ -27,6 +27,10 @@
 
 namespace veldan {
 
+// Workers for a run: VELDAN_ROW_WORKERS (0 to 16) when set, for tests and
+// measurements; otherwise one fewer than the cores the program may use, at most 4.
+int RowWorkers();
+
 struct RowSources {
   ByteFile& pattern;
   const BmpHeaders& patternHeaders;
