@@ -27,11 +27,16 @@ HiddenRowPool::HiddenRowPool(const HiddenRowWork& prepared, int workers, int blo
       prepared_(prepared),
       blocks_(static_cast<std::size_t>(std::max(blocks, 1))) {
   const auto w = static_cast<std::size_t>(width_);
+  const std::size_t rowBytes = patternBytes_ + 2 * w;
+  storage_ = ZeroedBlock(blocks_.size() * kBlockRows * rowBytes);
+  std::uint8_t* at = storage_.data();
   for (Block& block : blocks_) {
-    block.pattern.resize(kBlockRows * patternBytes_);
-    block.depth.resize(kBlockRows * w);
-    block.hidden.resize(kBlockRows * w);
+    block.pattern = std::span<std::uint8_t>(at, kBlockRows * patternBytes_);
+    block.depth =
+        std::span<std::uint8_t>(block.pattern.data() + block.pattern.size(), kBlockRows * w);
+    block.hidden = std::span<std::uint8_t>(block.depth.data() + block.depth.size(), kBlockRows * w);
     block.ahead.resize(kBlockRows);
+    at += kBlockRows * rowBytes;
   }
   workers_.reserve(static_cast<std::size_t>(workers));
   for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
@@ -64,7 +69,7 @@ bool HiddenRowPool::HasRoomFor(std::int64_t n) {
 std::span<std::uint8_t> HiddenRowPool::PatternOf(std::int64_t n) {
   Block& block = BlockOf(n);
   const auto r = static_cast<std::size_t>(n % kBlockRows);
-  return std::span<std::uint8_t>(block.pattern).subspan(r * patternBytes_, patternBytes_);
+  return block.pattern.subspan(r * patternBytes_, patternBytes_);
 }
 
 std::span<std::uint8_t> HiddenRowPool::DepthOf(std::int64_t n) {

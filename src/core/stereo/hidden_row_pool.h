@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/stereo/hidden_row.h"
+#include "pc/zeroed_block.h"
 
 namespace veldan {
 
@@ -47,9 +48,9 @@ class HiddenRowPool {
   enum class State { kFree, kFilling, kReady, kMaking, kMade };
   struct Block {
     State state = State::kFree;
-    std::int64_t first = 0;  // its first row
-    int rows = 0;            // rows filled
-    std::vector<std::uint8_t> pattern, depth, hidden;
+    std::int64_t first = 0;                          // its first row
+    int rows = 0;                                    // rows filled
+    std::span<std::uint8_t> pattern, depth, hidden;  // rows of `storage_`
     std::vector<bool> ahead;
   };
 
@@ -60,6 +61,7 @@ class HiddenRowPool {
   const int width_;
   const std::size_t patternBytes_;
   const HiddenRowWork prepared_;
+  ZeroedBlock storage_;  // every block's rows: one fault, not one per 4 KiB
   std::vector<Block> blocks_;
   std::mutex lock_;
   std::condition_variable ready_;  // a block was handed over, or stop

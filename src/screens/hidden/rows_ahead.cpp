@@ -12,7 +12,7 @@ namespace {
 
 // Blocks in flight: enough that every worker has one while the loop takes another.
 int BlocksFor(int workers) {
-  return 2 * workers + 2;
+  return workers + 2;
 }
 
 // The part of the storage a read stored into that is its own: a packed RLE8 row is
@@ -62,20 +62,31 @@ void RowsAhead::ReadRow(std::int64_t n) {
     const std::size_t p =
         OwnBytes(ReadPixelRow(pattern, sources_.patternHeaders.info, reads_, pair_),
                  sources_.patternHeaders.info);
-    record.patternStored = p;
-    std::copy_n(reads_.begin(), p, record.patternBytes.begin());
     // The fill reads the first entries: its own when the read stored them, or
     // when they lie beyond the hidden row (which only reads change).
     const bool patternOwn = p >= std::min(patternEntries_, width_);
     if (patternOwn) std::copy_n(reads_.begin(), patternEntries_, pool_->PatternOf(n).begin());
+    // Kept whole for now: whether the row is made ahead shows after the depth read.
+    record.patternBytes.assign(reads_.begin(), reads_.begin() + static_cast<std::ptrdiff_t>(p));
 
     const std::size_t d = OwnBytes(ReadPixelRow(sources_.depth, sources_.depthInfo, reads_, pair_),
                                    sources_.depthInfo);
-    record.depthStored = d;
-    std::copy_n(reads_.begin(), d, record.depthBytes.begin());
     // Depths the depth read did not store are the pattern read's, if it stored them.
     record.ahead = patternOwn && std::max(d, p) >= width_;
-    if (record.ahead) std::copy_n(reads_.begin(), width_, pool_->DepthOf(n).begin());
+    if (record.ahead) {
+      std::copy_n(reads_.begin(), width_, pool_->DepthOf(n).begin());
+      // Only what lies beyond the hidden row is kept.
+      std::vector<std::uint8_t>& kept = record.patternBytes;
+      kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(std::min(p, width_)));
+      if (d > width_) {
+        record.depthBytes.assign(reads_.begin() + static_cast<std::ptrdiff_t>(width_),
+                                 reads_.begin() + static_cast<std::ptrdiff_t>(d));
+      } else {
+        record.depthBytes.clear();
+      }
+    } else {
+      record.depthBytes.assign(reads_.begin(), reads_.begin() + static_cast<std::ptrdiff_t>(d));
+    }
     record.pairAfter = pair_;
   } catch (...) {
     record.failure = std::current_exception();
@@ -97,25 +108,19 @@ std::optional<std::span<const std::uint8_t>> RowsAhead::Take(std::int64_t n, Row
   pair = record.pairAfter;
   if (!record.ahead) {
     // The caller makes this row from the run's storage: every byte the reads stored.
-    std::copy_n(record.patternBytes.begin(), record.patternStored, storage.begin());
+    std::copy(record.patternBytes.begin(), record.patternBytes.end(), storage.begin());
     return std::nullopt;
   }
   // Only what lies beyond the hidden row outlives it.
-  auto beyond = [&](const RowBuffer& bytes, std::size_t stored) {
-    if (stored > width_) {
-      std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(width_),
-                bytes.begin() + static_cast<std::ptrdiff_t>(stored),
-                storage.begin() + static_cast<std::ptrdiff_t>(width_));
-    }
-  };
-  beyond(record.patternBytes, record.patternStored);
-  beyond(record.depthBytes, record.depthStored);
+  const auto beyond = storage.begin() + static_cast<std::ptrdiff_t>(width_);
+  std::copy(record.patternBytes.begin(), record.patternBytes.end(), beyond);
+  std::copy(record.depthBytes.begin(), record.depthBytes.end(), beyond);
   return pool_->Hidden(n);
 }
 
 void RowsAhead::LayDepthRead(std::int64_t n, RowBuffer& storage) {
   const Record& record = RecordOf(n);
-  std::copy_n(record.depthBytes.begin(), record.depthStored, storage.begin());
+  std::copy(record.depthBytes.begin(), record.depthBytes.end(), storage.begin());
 }
 
 void RowsAhead::Done(std::int64_t n) {

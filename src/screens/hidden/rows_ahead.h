@@ -58,10 +58,10 @@ class RowsAhead {
 
  private:
   struct Record {
-    std::size_t patternStored = 0;
-    std::size_t depthStored = 0;
-    RowBuffer patternBytes;  // the first patternStored bytes are the pattern read's
-    RowBuffer depthBytes;
+    // What the reads stored that the run's storage must be given: every byte for a
+    // row made in turn, only what lies beyond the hidden row for one made ahead.
+    std::vector<std::uint8_t> patternBytes;
+    std::vector<std::uint8_t> depthBytes;
     RlePair pairAfter;
     bool ahead = false;
     std::exception_ptr failure;
