@@ -36,6 +36,12 @@ env "${sanitizers[@]}" ctest --test-dir "$top/build-asan" --output-on-failure -j
 env "${sanitizers[@]/detect_leaks=1/detect_leaks=0}" \
   ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" -R "$window_runs"
 
+# The hidden image's rows on worker threads, under ThreadSanitizer: a report ends the
+# program with an error, so its test fails.
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs" --target veldan veldan-init veldan_e2e_tests
+TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_e2e_tests" --gtest_filter='HiddenImageTest.*'
+
 fuzz_seconds=${VELDAN_FUZZ_SECONDS:-60}
 if [[ "$fuzz_seconds" -gt 0 ]]; then
   "$top/scripts/fuzz.sh" "$fuzz_seconds"
