@@ -193,6 +193,33 @@ TEST_F(TmuxTest, ColourMapGridIsShownAsAnImageAndTheMenuComesBack) {
   ExpectSaneEnd(0, "Back in the System...");
 }
 
+TEST_F(TmuxTest, ShiftPageUpReadsBackTheColourListAndAnotherKeyReturns) {
+  OpenMenu();
+  session_->Keys("i");
+  session_->Keys("i");
+  ASSERT_NE(session_->WaitFor("Pause").find("Pause"), std::string::npos);
+  session_->Keys("Space");
+  const std::string live = session_->WaitFor("Col:255 R:");
+  ASSERT_NE(live.find("Col:255 R:"), std::string::npos) << live;
+  // tmux sends Shift+PgUp as the terminal description's kPRV; more pages than the
+  // list has stop at its oldest row.
+  for (int page = 0; page < 11; ++page) session_->Keys("S-PPage");
+  const std::string back = session_->WaitFor("Col:  0 R:");
+  EXPECT_NE(back.find("Col:  0 R:"), std::string::npos) << back;
+  EXPECT_EQ(back.find("Col:255 R:"), std::string::npos) << back;
+  session_->Keys("S-NPage");
+  const std::string later = session_->Screen();
+  EXPECT_NE(later, back) << "Shift+PgDn did not page towards the live screen";
+  // Any other key shows the live screen again and is not the program's: the
+  // information screen still waits for its key.
+  session_->Keys("Space");
+  EXPECT_EQ(session_->WaitFor("Col:255 R:"), live);
+  session_->Keys("Space");
+  EXPECT_NE(session_->WaitFor("CURRENT SETTINGS").find("FILE OPTIONS"), std::string::npos);
+  session_->Keys("q");
+  ExpectSaneEnd(0, "Back in the System...");
+}
+
 TEST(TmuxSmallTerminal, RefusesWithAClearMessage) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;

@@ -23,6 +23,7 @@
 #include "pc/break_signal.h"
 #include "pc/key_codes.h"
 #include "pc/program_exit.h"
+#include "pc/scroll_back.h"
 #include "platform/terminal/code_page.h"
 #include "platform/terminal/curses_keys.h"
 #include "platform/terminal/frame_image.h"
@@ -166,6 +167,7 @@ class TerminalPresenter final : public Presenter {
 
   void ModeChanged() override {
     RemoveImage();
+    scroll_.Leave();
     if (pc_.graphicsMode) {
       // Curses clears the screen, the cells of an earlier picture too, and believes
       // it blank; the image is drawn over that.
@@ -182,6 +184,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   void Finish(int) override {
+    scroll_.Leave();  // the live screen is what stays behind
     if (!pc_.graphicsMode) Present();
     Restore();
     if (!pc_.graphicsMode) LeaveLastScreen();
@@ -217,8 +220,13 @@ class TerminalPresenter final : public Presenter {
   }
 
   void PresentText() {
-    const TextScreen& text = pc_.text;
-    if (textValid_ && text.Version() == textVersion_) return;
+    const TextScreen& live = pc_.text;
+    if (textValid_ && live.Version() == textVersion_ && scroll_.RowsBack() == shownRowsBack_) {
+      return;
+    }
+    std::optional<TextScreen> back;
+    if (scroll_.Active()) back = scroll_.View(live);
+    const TextScreen& text = back ? *back : live;
     for (int row = 0; row < TextScreen::kRows; ++row) {
       for (int column = 0; column < TextScreen::kColumns; ++column) {
         const TextCell& cell = text.Cell(column, row);
@@ -229,9 +237,11 @@ class TerminalPresenter final : public Presenter {
       }
     }
     textValid_ = true;
-    textVersion_ = text.Version();
-    curs_set(1);
-    move(text.CursorRow(), text.CursorColumn());
+    textVersion_ = live.Version();
+    shownRowsBack_ = scroll_.RowsBack();
+    // The cursor belongs to the live screen; reading back shows none.
+    curs_set(scroll_.Active() ? 0 : 1);
+    move(live.CursorRow(), live.CursorColumn());
     refresh();
   }
 
@@ -353,8 +363,31 @@ class TerminalPresenter final : public Presenter {
       OnResize();
       return;
     }
+    if (isKeyCode && (value == KEY_SPREVIOUS || value == KEY_SNEXT) && !pc_.graphicsMode) {
+      PageScrollBack(value == KEY_SPREVIOUS);
+      return;
+    }
+    const std::size_t queued = pending_.size();
+    Decode(isKeyCode, value);
+    if (scroll_.Active()) {
+      // Any other key only brings the live screen back; a break still ends the run.
+      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(queued), pending_.end());
+      scroll_.Leave();
+      Present();
+    }
+  }
+
+  // Shift+PgUp and Shift+PgDn page through what scrolled off the text screen; the
+  // program never sees them.
+  void PageScrollBack(bool older) {
+    const int rows = older ? ScrollBack::kPageRows : -ScrollBack::kPageRows;
+    if (scroll_.Move(pc_.text, rows)) Present();
+  }
+
+  // One read as PC keys, into the queue: Alt+key comes as Esc and the key together.
+  void Decode(bool isKeyCode, wint_t value) {
     if (!isKeyCode && value == key::kEsc) {
-      // Alt+key comes as Esc and the key together; a lone Esc has nothing behind it.
+      // A lone Esc has nothing behind it.
       wtimeout(stdscr, 0);
       wint_t next = 0;
       int nextResult = wget_wch(stdscr, &next);
@@ -449,6 +482,8 @@ class TerminalPresenter final : public Presenter {
   std::array<TextCell, TextScreen::kColumns * TextScreen::kRows> shown_{};
   bool textValid_ = false;
   std::uint64_t textVersion_ = 0;
+  ScrollBack scroll_;
+  int shownRowsBack_ = 0;
 
   bool asked_ = false;
   std::optional<std::string> answers_;  // the terminal's answers at the start
