@@ -30,11 +30,12 @@ Framebuffer HiddenImageLikeFrame() {
   return frame;
 }
 
-void Render(benchmark::State& state, std::unique_ptr<FrameImage> image) {
+void Render(benchmark::State& state, std::unique_ptr<FrameImage> image, int columns = 80,
+            int rows = 25) {
   Framebuffer frame = HiddenImageLikeFrame();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string out = image->Render(frame, 80, 25);
+    std::string out = image->Render(frame, columns, rows);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -46,6 +47,18 @@ void BM_TerminalFrame1280x1024(benchmark::State& state) {
   Render(state, MakeFrameImage(target));
 }
 BENCHMARK(BM_TerminalFrame1280x1024)->Unit(benchmark::kMillisecond);
+
+// A still frame (the program waits for a key) in the finer symbols, in a 120x40
+// terminal: the budget for it is about 150 ms.
+void BM_TerminalStillFrame1280x1024At120x40(benchmark::State& state) {
+  Render(state, MakeStillFrameImage(ImageTarget{}), 120, 40);
+}
+BENCHMARK(BM_TerminalStillFrame1280x1024At120x40)->Unit(benchmark::kMillisecond);
+
+void BM_TerminalFrame1280x1024At120x40(benchmark::State& state) {
+  Render(state, MakeFrameImage(ImageTarget{}), 120, 40);
+}
+BENCHMARK(BM_TerminalFrame1280x1024At120x40)->Unit(benchmark::kMillisecond);
 
 void BM_TerminalFrame1280x1024OwnBlocks(benchmark::State& state) {
   Render(state, MakeBlockImage(ImageTarget{}));

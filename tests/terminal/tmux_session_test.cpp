@@ -193,6 +193,24 @@ TEST_F(TmuxTest, ColourMapGridIsShownAsAnImageAndTheMenuComesBack) {
   ExpectSaneEnd(0, "Back in the System...");
 }
 
+TEST_F(TmuxTest, AStillPictureIsRedrawnInFinerSymbols) {
+  OpenMenu();
+  session_->Keys("d");
+  session_->Keys("c");
+  ASSERT_NE(session_->WaitFor("640x480").find("640x480"), std::string::npos);
+  session_->Keys("2");
+  // The grid's numbers, waiting for a key: quadrants (U+2596..U+259F) and eighths
+  // beside the half blocks that the picture is drawn in while it is being drawn.
+  const std::string still = session_->WaitFor("\xE2\x96\x9A");
+  EXPECT_NE(still.find("\xE2\x96\x9A"), std::string::npos) << still;  // the diagonal quadrants
+  EXPECT_EQ(still.find("CURRENT SETTINGS"), std::string::npos);
+  session_->Keys("x");
+  std::string menu = session_->WaitFor("CURRENT SETTINGS");
+  EXPECT_NE(menu.find("FILE OPTIONS"), std::string::npos) << menu;
+  session_->Keys("Escape");
+  ExpectSaneEnd(0, "Back in the System...");
+}
+
 TEST_F(TmuxTest, ShiftPageUpReadsBackTheColourListAndAnotherKeyReturns) {
   OpenMenu();
   session_->Keys("i");

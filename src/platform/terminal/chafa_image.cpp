@@ -1,7 +1,10 @@
 // Frames as images through chafa: a graphics protocol where the terminal has one,
 // true-colour half-block symbols otherwise. Without chafa, our own blocks.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,14 +145,32 @@ ChafaPixelMode PixelMode(ImagePixels pixels) {
   return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
+// Which symbols a canvas may choose from, and how hard it looks for the best one
+// (chafa's work factor, 0..1).
+struct SymbolChoice {
+  const char* selectors;
+  float workFactor;
+};
+// Half blocks while the program draws: richer symbol sets cost up to a hundred
+// times more per frame.
+constexpr SymbolChoice kLiveSymbols{"vhalf", 0.5f};
+// A still frame may take longer: every block element (quadrants and eighths as well),
+// as hard as chafa looks, which took 20-30 ms for 120 x 40 cells here. Block elements
+// are in the fonts terminals ship; sextants and wedges are in few, box lines come out
+// as thin strokes, and letters and digits would put characters into the picture that
+// it does not hold. Should a still frame take longer than kStillBudget (a much larger
+// terminal, a slower machine), the next ones are drawn as the live ones.
+constexpr SymbolChoice kStillSymbols[] = {{"block+space-wide-inverted", 1.0f}, kLiveSymbols};
+constexpr auto kStillBudget = std::chrono::milliseconds(150);
+
 class ChafaImage final : public FrameImage {
  public:
-  explicit ChafaImage(const ImageTarget& target)
+  ChafaImage(const ImageTarget& target, SymbolChoice symbols)
       : target_(target),
+        choice_(symbols),
         termInfo_(TerminalTermInfo(target.pixels)),
         symbols_(chafa_symbol_map_new()) {
-    // Half blocks only: richer symbol sets cost up to a hundred times more per frame.
-    chafa_symbol_map_apply_selectors(symbols_.get(), "vhalf", nullptr);
+    chafa_symbol_map_apply_selectors(symbols_.get(), symbols.selectors, nullptr);
   }
 
   std::string Render(const Framebuffer& frame, int maxColumns, int maxRows) override {
@@ -201,16 +222,43 @@ class ChafaImage final : public FrameImage {
         config.get(), symbols ? CanvasMode(target_.colors) : CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_pixel_mode(config.get(), PixelMode(target_.pixels));
     chafa_canvas_config_set_symbol_map(config.get(), symbols_.get());
+    chafa_canvas_config_set_work_factor(config.get(), choice_.workFactor);
     canvas_.reset(chafa_canvas_new(config.get()));
     canvasSize_ = size;
   }
 
   ImageTarget target_;
+  SymbolChoice choice_;
   TermInfoPtr termInfo_;
   SymbolMapPtr symbols_;
   CanvasPtr canvas_;
   CanvasSize canvasSize_;
   std::vector<std::uint8_t> rgba_;
+};
+
+// Still frames in the finest symbols that keep within the budget on this machine
+// and this terminal's size.
+class StillImage final : public FrameImage {
+ public:
+  explicit StillImage(const ImageTarget& target) : target_(target) { MakeLevel(); }
+
+  std::string Render(const Framebuffer& frame, int maxColumns, int maxRows) override {
+    const auto started = std::chrono::steady_clock::now();
+    std::string out = image_->Render(frame, maxColumns, maxRows);
+    if (std::chrono::steady_clock::now() - started > kStillBudget &&
+        level_ + 1 < std::size(kStillSymbols)) {
+      ++level_;
+      MakeLevel();
+    }
+    return out;
+  }
+
+ private:
+  void MakeLevel() { image_ = std::make_unique<ChafaImage>(target_, kStillSymbols[level_]); }
+
+  ImageTarget target_;
+  std::size_t level_ = 0;
+  std::unique_ptr<ChafaImage> image_;
 };
 
 #endif  // VELDAN_HAVE_CHAFA
@@ -254,10 +302,21 @@ std::unique_ptr<FrameImage> MakeFrameImage(const ImageTarget& target) {
 #if VELDAN_HAVE_CHAFA
   // chafa's symbols are UTF-8; a terminal without it gets our coloured blanks.
   if (target.utf8 || target.pixels != ImagePixels::kSymbols) {
-    return std::make_unique<ChafaImage>(target);
+    return std::make_unique<ChafaImage>(target, kLiveSymbols);
   }
 #endif
   return MakeBlockImage(target);
+}
+
+std::unique_ptr<FrameImage> MakeStillFrameImage(const ImageTarget& target) {
+#if VELDAN_HAVE_CHAFA
+  if (target.utf8 && target.pixels == ImagePixels::kSymbols) {
+    return std::make_unique<StillImage>(target);
+  }
+#else
+  (void)target;
+#endif
+  return nullptr;
 }
 
 }  // namespace veldan

@@ -44,6 +44,10 @@ class FrameImage {
 // The best renderer for the target: chafa when the program has it, our own
 // half-block symbols otherwise.
 std::unique_ptr<FrameImage> MakeFrameImage(const ImageTarget& target);
+// The renderer for still frames, which stay on view while the program waits for a
+// key: finer symbols, as fine as a redraw within about 150 ms allows. Nothing when
+// the live renderer is already the best there is (real pixels, or no UTF-8).
+std::unique_ptr<FrameImage> MakeStillFrameImage(const ImageTarget& target);
 // Our own renderer (no library): two pixels per cell in half-block symbols.
 std::unique_ptr<FrameImage> MakeBlockImage(const ImageTarget& target);
 

@@ -123,7 +123,7 @@ class TerminalPresenter final : public Presenter {
       if (answers_) startupCell_ = CellSizeFromReplies(*answers_, COLS, LINES);
     }
     UpdateCellSize();
-    image_ = MakeFrameImage(imageTarget_);
+    MakeImages();
     if (COLS < TextScreen::kColumns || LINES < TextScreen::kRows) {
       failure_ = "the terminal has " + std::to_string(COLS) + " columns and " +
                  std::to_string(LINES) + " rows; VELDAN needs at least 80 x 25. " +
@@ -139,7 +139,7 @@ class TerminalPresenter final : public Presenter {
   const std::string& Failure() const { return failure_; }
 
   KeyInput WaitKey() override {
-    Present();
+    Present(true);
     for (;;) {
       if (TakeBreakSignal()) return KeyInput::Break();
       if (!pending_.empty()) {
@@ -208,12 +208,13 @@ class TerminalPresenter final : public Presenter {
     }
   }
 
-  // Brings the terminal up to date with the PC, writing only what changed.
-  void Present() {
+  // Brings the terminal up to date with the PC, writing only what changed. A
+  // `still` picture stays on view until a key, so it is worth drawing finer.
+  void Present(bool still = false) {
     lastPresent_ = Clock::now();
     if (screen_ == nullptr) return;
     if (pc_.graphicsMode) {
-      PresentImage();
+      PresentImage(still);
     } else {
       PresentText();
     }
@@ -259,17 +260,18 @@ class TerminalPresenter final : public Presenter {
     mvadd_wch(row, column, &cc);  // the bottom-right cell reports ERR but is drawn
   }
 
-  void PresentImage() {
+  void PresentImage(bool still) {
     const Framebuffer& frame = pc_.framebuffer;
-    if (imageShown_ && frame.Version() == frameVersion_) return;
+    still = still && stillImage_ != nullptr;
+    if (imageShown_ && frame.Version() == frameVersion_ && (shownStill_ || !still)) return;
     if (frame.Width() <= 0 || frame.Height() <= 0) return;
     refresh();  // whatever curses still holds goes out before the image
     int rows = LINES;
     if (imageTarget_.pixels != ImagePixels::kSymbols) {
       rows = std::max(1, LINES - 1);  // an image on the last row could scroll the screen
     }
-    if (UpdateCellSize()) image_ = MakeFrameImage(imageTarget_);
-    std::string image = image_->Render(frame, COLS, rows);
+    if (UpdateCellSize()) MakeImages();
+    std::string image = (still ? stillImage_ : image_)->Render(frame, COLS, rows);
     if (image != lastImage_) {
       WriteAll(
           "\x1b"
@@ -280,7 +282,13 @@ class TerminalPresenter final : public Presenter {
       lastImage_ = std::move(image);
     }
     imageShown_ = true;
+    shownStill_ = still;
     frameVersion_ = frame.Version();
+  }
+
+  void MakeImages() {
+    image_ = MakeFrameImage(imageTarget_);
+    stillImage_ = MakeStillFrameImage(imageTarget_);
   }
 
   // Asks the terminal for its cell size and its attributes, once, before curses
@@ -340,7 +348,7 @@ class TerminalPresenter final : public Presenter {
       imageShown_ = false;
       lastImage_.clear();
     }
-    Present();
+    Present(shownStill_);  // a still picture stays as fine as it was
   }
 
   // Reads what the terminal has sent within `timeoutMs` into the queue.
@@ -490,8 +498,10 @@ class TerminalPresenter final : public Presenter {
   std::optional<CellPixels> startupCell_;
   ImageTarget imageTarget_;
   std::unique_ptr<FrameImage> image_;
+  std::unique_ptr<FrameImage> stillImage_;  // null when image_ is as fine as it gets
   std::string lastImage_;
   bool imageShown_ = false;
+  bool shownStill_ = false;
   std::uint64_t frameVersion_ = 0;
 };
 
