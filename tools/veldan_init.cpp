@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/file/byte_file.h"
 #include "core/file/replacing_file.h"
 #include "core/graphics/driver_file.h"
 #include "core/shapes/start_files.h"
@@ -27,13 +27,20 @@ constexpr std::string_view kUsage =
     "manual VELDAN.DOC into DIR, making DIR if needed. Files already there are kept\n"
     "unless --force is given.\n";
 
-// True when the file at `path` is our driver file, judged as graphics start does.
-bool IsOurDriverFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(veldan::kDriverSignature.size());
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return veldan::IsDriverFile(bytes);
+// Why the file at `path` would not do as the driver file, judged as graphics start
+// does; empty when it is ours. A file that start could not read either (a pipe, a
+// device, no permission) gives the same runtime error, without waiting on it.
+std::string DriverFileFault(const std::filesystem::path& path, const std::filesystem::path& dir) {
+  try {
+    veldan::ByteFile file = veldan::ByteFile::OpenRead(path.string());
+    std::vector<std::uint8_t> bytes(veldan::kDriverSignature.size());
+    bytes.resize(file.ReadSome(bytes));
+    if (veldan::IsDriverFile(bytes)) return {};
+  } catch (const veldan::ProgramExit& exit) {
+    return "cannot be read (" + exit.message + "): kept";
+  }
+  return "is not this program's driver file: kept; veldan-init --force " + dir.string() +
+         " writes it again";
 }
 
 int Init(const std::filesystem::path& dir, bool force) {
@@ -50,11 +57,11 @@ int Init(const std::filesystem::path& dir, bool force) {
     std::filesystem::path path = dir / file.name;
     // Whatever holds the name (a link too, even a dangling one) is kept.
     if (!force && std::filesystem::exists(std::filesystem::symlink_status(path))) {
-      if (file.name == veldan::kDriverFileName && !IsOurDriverFile(path)) {
-        // Kept, as every file is without --force, but graphics would refuse it.
-        std::cerr << "veldan-init: " << path.string()
-                  << " is not this program's driver file: kept; veldan-init --force "
-                  << dir.string() << " writes it again\n";
+      // Kept, as every file is without --force, but graphics would refuse it.
+      const std::string fault =
+          file.name == veldan::kDriverFileName ? DriverFileFault(path, dir) : "";
+      if (!fault.empty()) {
+        std::cerr << "veldan-init: " << path.string() << ' ' << fault << '\n';
         code = veldan::exit_code::kCannotRun;
         continue;
       }

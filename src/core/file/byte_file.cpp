@@ -97,7 +97,6 @@ struct ByteFile::Impl {
   bool readable = false;
   bool writable = false;
   bool seekable = true;
-  bool regular = false;
   std::int64_t pos = 0;
   std::span<std::uint8_t> buffer;  // the read-ahead or write buffer: one of these two
   std::vector<std::uint8_t> smallBuffer;
@@ -264,8 +263,12 @@ ByteFile ByteFile::OpenRead(std::string_view name) {
   }
   const OpenResult opened = TryOpen(file.impl_->name, O_RDONLY);
   if (opened.fd < 0) Fail(OpenErrorNumber(opened.error, file.impl_->name));
+  if (!opened.regular) {
+    // A device may never end, or wait for a writer or a typist: no file to read.
+    ::close(opened.fd);
+    Fail(dos_error::kAccessDenied);
+  }
   file.impl_->fd = opened.fd;
-  file.impl_->regular = opened.regular;
   file.impl_->seekable = ::lseek(opened.fd, 0, SEEK_CUR) >= 0;
   file.impl_->MakeBuffer(kBufferSize);
   return file;
@@ -274,17 +277,11 @@ ByteFile ByteFile::OpenRead(std::string_view name) {
 ByteFile ByteFile::OpenReadWhole(std::string_view name) {
   ByteFile file = OpenRead(name);
   Impl& impl = *file.impl_;
-  if (impl.nullDevice || !impl.regular || !impl.seekable) return file;
+  if (impl.nullDevice || !impl.seekable) return file;
   const std::int64_t size = impl.Size();
   if (size > static_cast<std::int64_t>(kBufferSize) && size <= kWholeFileLimit) {
     impl.MakeBuffer(static_cast<std::size_t>(size));
   }
-  return file;
-}
-
-ByteFile ByteFile::OpenReadPlain(std::string_view name) {
-  ByteFile file = OpenRead(name);
-  if (!file.impl_->nullDevice && !file.impl_->regular) Fail(dos_error::kAccessDenied);
   return file;
 }
 

@@ -5,10 +5,10 @@
 // Error numbers: 2 file not found; 3 path not found (a missing or non-folder
 // part of the path, or a name too long); 4 too many open files; 5 access denied
 // (no permission, a read-only file system, a folder, pipe or socket where a file
-// is expected, a write to a file opened for reading); 100 a read that gets fewer
-// bytes than asked for, or a failed read; 101 a failed write, flush or close
-// (a full disk); 103 an operation on a file that is not open; 131 a seek to a
-// negative offset or a failed seek.
+// is expected, a device to be read, a write to a file opened for reading);
+// 100 a read that gets fewer bytes than asked for, or a failed read; 101 a failed
+// write, flush or close (a full disk); 103 an operation on a file that is not
+// open; 131 a seek to a negative offset or a failed seek.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -28,14 +28,12 @@ class ByteFile {
   ByteFile& operator=(ByteFile&&) noexcept;
   ~ByteFile();  // flushes what was written so far; never throws
 
-  // Opens for reading; "NUL" is an empty file. Error 2, 3 or 5 when it cannot.
+  // Opens a plain file for reading; "NUL" is an empty file. Error 2, 3 or 5 when
+  // it cannot: a device, which may never end, is error 5 as a folder or pipe is.
   static ByteFile OpenRead(std::string_view name);
   // Opens for reading with a read-ahead as large as the file (up to 8 MiB), for a
   // file that is read twice: seeking back to its start then costs no read.
   static ByteFile OpenReadWhole(std::string_view name);
-  // Opens for reading a file that must be a plain file ("NUL" being an empty
-  // one): a device, which may never end, is error 5 as a folder or pipe is.
-  static ByteFile OpenReadPlain(std::string_view name);
   // Creates (or empties) for writing; "NUL" discards every byte. Error 2, 3 or 5.
   static ByteFile Create(std::string_view name);
   // Takes over a descriptor the caller has opened (and now owns no longer), for

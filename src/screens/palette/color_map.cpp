@@ -21,7 +21,7 @@ inline constexpr char kGeneratedMapName[] = "VELDAN.MAP";
 // read through the file's read-ahead and no further than the map goes: a long
 // file costs no more memory than a short one.
 std::vector<ColorMapEntry> ReadColorMapFile(const std::string& name) {
-  ByteFile file = ByteFile::OpenReadPlain(name);
+  ByteFile file = ByteFile::OpenRead(name);
   ColorMapParser parser;
   while (!parser.Complete()) {
     const std::span<const std::uint8_t> bytes = file.Peek();
