@@ -2,9 +2,12 @@
 // planted under a name is replaced, never followed, and a run that does not end
 // its writing leaves the earlier file as it was, with nothing half-made beside it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,37 +82,81 @@ TEST(SafeReplacement, LinksUnderEachNameAreReplacedAndWhatTheyReachIsUntouched) 
   }
 }
 
-// A hidden image made by an earlier run, then a run that does not complete.
+// A file made by an earlier run, then a run making it again that does not complete.
 struct FailedRun {
   const char* what;
-  std::string script;
+  std::string made;    // the file, made first by `made`'s own script
+  std::string script;  // the run that does not complete
   int exitStatus;
   std::optional<std::uint64_t> fileSizeLimit;
 };
 
-TEST(SafeReplacement, RunThatDoesNotCompleteLeavesTheEarlierHiddenImage) {
-  const FailedRun kRuns[] = {
-      {"a depth map cut short", " CICUT.BMP\nH0xQ", 100, std::nullopt},
-      {"a full disk", " H0xQ", 101, 200000},
-      {"Ctrl-Break among the rows", " H0{poll 41}{Ctrl-Break}", 255, std::nullopt},
-      {"Ctrl-Break at the palette keys", " H0{Ctrl-Break}", 255, std::nullopt},
-      {"the key script running out", " H0", 255, std::nullopt},
-  };
-  for (const FailedRun& c : kRuns) {
-    SCOPED_TRACE(c.what);
+// Every file the program makes, each past the 1024 bytes of the full disk; for the
+// files that wait at the palette keys before they are complete, Ctrl-Break there
+// and the key script running out there too. The colour map is complete before any
+// key is read.
+const FailedRun kFailedRuns[] = {
+    {"a depth map cut short", "HIDDEN.BMP", " CICUT.BMP\nH0xQ", 100, std::nullopt},
+    {"a full disk", "HIDDEN.BMP", " H0xQ", 101, 200000},
+    {"Ctrl-Break among the rows", "HIDDEN.BMP", " H0{poll 41}{Ctrl-Break}", 255, std::nullopt},
+    {"Ctrl-Break at the palette keys", "HIDDEN.BMP", " H0{Ctrl-Break}", 255, std::nullopt},
+    {"the key script running out", "HIDDEN.BMP", " H0", 255, std::nullopt},
+    {"a full disk", "VELDAN.BMP", " GI0TxQ", 101, 1024},
+    {"Ctrl-Break at the palette keys", "VELDAN.BMP", " GI0T{Ctrl-Break}", 255, std::nullopt},
+    {"the key script running out", "VELDAN.BMP", " GI0T", 255, std::nullopt},
+    {"a full disk", "PTVELDAN.BMP", " GP0xQ", 101, 1024},
+    {"Ctrl-Break at the palette keys", "PTVELDAN.BMP", " GP0{Ctrl-Break}", 255, std::nullopt},
+    {"the key script running out", "PTVELDAN.BMP", " GP0", 255, std::nullopt},
+    {"a full disk", "VELDAN.MAP", " GC0xQ", 101, 1024},
+};
+
+const std::string& ScriptMaking(const std::string& name) {
+  for (const MadeFile& made : kMade) {
+    if (made.name == name) return made.script;
+  }
+  throw std::invalid_argument(name);
+}
+
+TEST(SafeReplacement, RunThatDoesNotCompleteLeavesTheEarlierFile) {
+  for (const FailedRun& c : kFailedRuns) {
+    SCOPED_TRACE(c.made + ", " + c.what);
     TempDir dir;
     InitFolder(dir.path());
-    ASSERT_EQ(RunVeldan(dir.path(), " H0xQ", Seeded()).exitStatus, 0);
-    const std::string earlier = ReadFile(dir / "HIDDEN.BMP");
-    // The earlier image as a depth map, ending after 100 of its 480 rows.
-    WriteFile(dir / "CUT.BMP", earlier.substr(0, 1078 + 100 * 640));
+    ASSERT_EQ(RunVeldan(dir.path(), ScriptMaking(c.made), Seeded()).exitStatus, 0);
+    const std::string earlier = ReadFile(dir / c.made);
+    ASSERT_GT(earlier.size(), 1024u);
+    // A hidden image as a depth map, ending after 100 of its 480 rows.
+    if (c.made == "HIDDEN.BMP") WriteFile(dir / "CUT.BMP", earlier.substr(0, 1078 + 100 * 640));
     RunOptions options = Seeded("2");
     options.fileSizeLimit = c.fileSizeLimit;
     const RunResult run = RunVeldan(dir.path(), c.script, options);
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.stderrText;
-    EXPECT_TRUE(ReadFile(dir / "HIDDEN.BMP") == earlier) << "the earlier hidden image changed";
+    EXPECT_TRUE(ReadFile(dir / c.made) == earlier) << "the earlier file changed";
     EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>{});
   }
+}
+
+// veldan-init --force replaces every start file; cut short by a full disk after
+// the first of them, it leaves the user's earlier files as they were.
+TEST(SafeReplacement, StartFilesCutShortLeaveTheEarlierFiles) {
+  TempDir dir;
+  InitFolder(dir.path());
+  const std::vector<std::string> names = {"PT1.BMP", "TORUS.BMP", "VEL1.MAP", "VELDAN.DOC"};
+  std::vector<std::string> earlier;
+  for (const std::string& name : names) {
+    WriteFile(dir / name, "the user's own " + name + std::string(2000, '.'));
+    earlier.push_back(ReadFile(dir / name));
+  }
+  // 1024 bytes: the driver file (195) fits, none of the others does.
+  const std::string command = "ulimit -f 2 && '" + std::string(VELDAN_INIT_BINARY) + "' --force '" +
+                              dir.path().string() + "' >/dev/null 2>&1";
+  const int status = std::system(("sh -c \"" + command + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(ReadFile(dir / names[i]) == earlier[i]) << names[i] << " changed";
+  }
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>{});
 }
 
 TEST(SafeReplacement, RunStoppedWithEscStillReplacesTheImageWithItsRows) {

@@ -148,6 +148,25 @@ class TerminalExitTest : public ::testing::Test {
     EXPECT_EQ(screen.find("Sanitizer"), std::string::npos) << screen;
   }
 
+  // True once the run has a new file under way in the folder (within 15 seconds).
+  bool NewFileUnderWay() {
+    for (int i = 0; i < 150; ++i) {
+      for (const auto& entry : fs::directory_iterator(dir_.path())) {
+        if (entry.path().extension() == ".tmp") return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // Ends the tmux session of a run, for another run in the same test.
+  void EndSession() {
+    Tmux({"kill-server"});
+    started_ = false;
+    // A fresh server for the next run: the old one may still be going away.
+    socket_ += "-next";
+    fs::remove(dir_ / "veldan.pid");
+  }
+
   TempDir dir_;
   std::string socket_ = "veldan-exits-" + std::to_string(getpid());
   bool started_ = false;
@@ -201,7 +220,7 @@ TEST_F(TerminalExitTest, SighupEndsAsCtrlBreak) {
 }
 
 // Signals that end the process as their default action does, and SIGTERM, at the
-// menu and in the middle of a hidden image (waiting at its palette keys): the
+// menu and in the middle of a hidden image (its new file under way): the
 // terminal is given back first, and the run leaves the earlier hidden image as it was.
 TEST_F(TerminalExitTest, FatalSignalsGiveTheTerminalBack) {
   WriteFile(dir_ / "HIDDEN.BMP", "an earlier hidden image");
@@ -218,7 +237,7 @@ TEST_F(TerminalExitTest, FatalSignalsGiveTheTerminalBack) {
         Keys("h");
         WaitFor("Select Video Mode");
         Keys("0");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(NewFileUnderWay()) << "the run never started its hidden image";
       }
       Signal(sig);
       ExpectSaneEnd(exitCode, "");
@@ -226,11 +245,37 @@ TEST_F(TerminalExitTest, FatalSignalsGiveTheTerminalBack) {
       for (const auto& entry : fs::directory_iterator(dir_.path())) {
         EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
       }
-      Tmux({"kill-server"});
-      started_ = false;
-      // A fresh server for the next run: the old one may still be going away.
-      socket_ += "-next";
-      fs::remove(dir_ / "veldan.pid");
+      EndSession();
+    }
+  }
+}
+
+// The generators' files are complete only after their palette keys: a fatal signal
+// or SIGTERM there leaves the file of an earlier run as it was.
+TEST_F(TerminalExitTest, FatalSignalsAtAGeneratorsPaletteKeysLeaveItsEarlierFile) {
+  struct Generator {
+    std::string file;
+    std::vector<std::string> keys;  // after the title key, up to the palette keys
+  };
+  const Generator kGenerators[] = {{"VELDAN.BMP", {"g", "i", "0", "t"}},
+                                   {"PTVELDAN.BMP", {"g", "p", "0"}}};
+  for (const Generator& generator : kGenerators) {
+    const std::string earlier = "an earlier " + generator.file;
+    WriteFile(dir_ / generator.file, earlier);
+    for (const auto& [sig, exitCode] : {std::pair{SIGUSR1, 128 + SIGUSR1}, {SIGTERM, 255}}) {
+      SCOPED_TRACE(generator.file + ", " + strsignal(sig));
+      Start();
+      Keys("Space");
+      WaitFor("CURRENT SETTINGS");
+      for (const std::string& key : generator.keys) Keys(key);
+      ASSERT_TRUE(NewFileUnderWay()) << "the run never reached its palette keys";
+      Signal(sig);
+      ExpectSaneEnd(exitCode, "");
+      EXPECT_EQ(ReadFile(dir_ / generator.file), earlier);
+      for (const auto& entry : fs::directory_iterator(dir_.path())) {
+        EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
+      }
+      EndSession();
     }
   }
 }
