@@ -136,6 +136,48 @@ TEST(SafeReplacement, RunThatDoesNotCompleteLeavesTheEarlierFile) {
   }
 }
 
+// A file of the user's, told by its name.
+std::string Mine(const std::string& name) {
+  std::string text = "the user's own ";
+  return text.append(name);
+}
+
+// veldan-init --force replaces the start files by name as well: a link under each
+// goes, and what it reached keeps its content.
+TEST(SafeReplacement, StartFilesReplaceLinksUnderTheirNames) {
+  TempDir clean;
+  InitFolder(clean.path());
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard links" : "symbolic links");
+    TempDir dir;
+    TempDir elsewhere;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(clean.path())) {
+      const std::string name = entry.path().filename().string();
+      names.push_back(name);
+      const fs::path target = (hard ? dir.path() : elsewhere.path()) / (name + ".MINE");
+      WriteFile(target, Mine(name));
+      if (hard) {
+        fs::create_hard_link(target, dir / name);
+      } else {
+        fs::create_symlink(target, dir / name);
+      }
+    }
+    const std::string command = std::string("'") + VELDAN_INIT_BINARY + "' --force '" +
+                                dir.path().string() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const fs::path target = (hard ? dir.path() : elsewhere.path()) / (name + ".MINE");
+      EXPECT_EQ(ReadFile(target), Mine(name));
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name)));
+      EXPECT_EQ(fs::hard_link_count(dir / name), 1u);
+      EXPECT_TRUE(ReadFile(dir / name) == ReadFile(clean / name)) << "the name must hold it";
+    }
+    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::string>{});
+  }
+}
+
 // veldan-init --force replaces every start file; cut short by a full disk after
 // the first of them, it leaves the user's earlier files as they were.
 TEST(SafeReplacement, StartFilesCutShortLeaveTheEarlierFiles) {
