@@ -29,12 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RowBytes(static_cast<std::int16_t>(info.biWidth), info.biBitCount);
     // As the hidden image reads its depth map: row after row whether or not data is
     // left, so that a row read at the end of the file is tried as well.
-    for (int y = 0; y < rows; ++y) {
-      const std::int64_t before = test::PositionOf(file);
-      ReadPixelRow(file, info, *row, pair);
-      // An uncompressed row takes exactly its stored length, however wide it is.
-      if (uncompressed && test::PositionOf(file) - before != rowBytes) __builtin_trap();
-    }
+    for (int y = 0; y < rows; ++y) ReadPixelRow(file, info, *row, pair);
+    // An uncompressed row takes exactly its stored length, however wide it is.
+    // Checked once at the end: finding the position walks the file, which moves its
+    // read-ahead, and rows must meet the read-ahead's end where reading puts it.
+    // (Rows of 0 bytes may stand past the end, which shows as the end.)
+    const std::int64_t end = headers.file.bfOffBits + std::max(rows, 0) * rowBytes;
+    if (uncompressed && test::PositionOf(file) != std::min(end, file.Size())) __builtin_trap();
   } catch (const ProgramExit&) {
     // Runtime errors and refusals are the program's orderly ends.
   }

@@ -5,7 +5,6 @@
 #include "core/bmp/row_reader.h"
 #include "fuzz_input.h"
 #include "pc/program_exit.h"
-#include "support/byte_file_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldan;
@@ -19,11 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RlePair pair;
   try {
     ByteFile file = ByteFile::OpenRead(memory.Name());
-    // Every row read takes at least one pair, so this ends with the data.
-    while (!file.Eof()) {
-      const std::int64_t before = test::PositionOf(file);
+    // Every row read takes at least one pair of bytes, so this ends with the data,
+    // after at most half as many rows as there are bytes. (Counted, not measured:
+    // walking the file to find its position would move its read-ahead to each
+    // row's start, and no row would ever cross the read-ahead's end.)
+    const std::size_t most = in.Rest().size() / 2 + 1;
+    for (std::size_t rows = 0; !file.Eof(); ++rows) {
+      if (rows == most) __builtin_trap();
       ReadBmpRow(file, info, *row, pair);
-      if (test::PositionOf(file) <= before) __builtin_trap();
     }
   } catch (const ProgramExit&) {
     // A run cut short by the end of the file is a runtime error, not a fault.
