@@ -153,6 +153,57 @@ TEST(ReadBmpRow, Rle8RowsFollowEachOtherInAFile) {
   EXPECT_THROW(ReadBmpRow(in.file, info, row, pair), ProgramExit);
 }
 
+TEST(ReadBmpRow, Rle8RowsAcrossTheEndOfTheReadAheadDecodeAsAnyOther) {
+  // The file is read ahead 64 KiB at a time. Rows of each shape are put after a
+  // first row that shifts them by every even amount (RLE8 rows have even lengths),
+  // so that the read-ahead's end falls at each place in some row: in a pair, in an
+  // absolute run, in its pad byte.
+  struct Shape {
+    const char* what;
+    std::int32_t width;
+    Bytes data;  // one row, its end-of-row pair included
+    Bytes row;
+  };
+  Bytes ramp;
+  for (int i = 1; i <= 254; ++i) ramp.push_back(static_cast<std::uint8_t>(i));
+  Bytes longRow = {1, 9, 0, 254};
+  longRow.insert(longRow.end(), ramp.begin(), ramp.end());
+  longRow.insert(longRow.end(), {0, 0});
+  Bytes longPixels = {9};
+  longPixels.insert(longPixels.end(), ramp.begin(), ramp.end());
+  const Shape kShapes[] = {
+      {"runs and an odd absolute run",
+       7,
+       {2, 4, 0, 3, 7, 8, 9, 0, 2, 5, 0, 0},
+       {4, 4, 7, 8, 9, 5, 5}},
+      {"a long absolute run", 255, longRow, longPixels},
+  };
+  for (const Shape& shape : kShapes) {
+    for (std::size_t shift = 0; shift < shape.data.size() / 2; ++shift) {
+      SCOPED_TRACE(std::string(shape.what) + ", shifted by " + std::to_string(2 * shift + 4));
+      Bytes file;
+      for (std::size_t i = 0; i <= shift; ++i) file.insert(file.end(), {1, 6});
+      file.insert(file.end(), {0, 0});
+      const std::size_t rows = (65536 + 2 * shape.data.size()) / shape.data.size();
+      for (std::size_t i = 0; i < rows; ++i) {
+        file.insert(file.end(), shape.data.begin(), shape.data.end());
+      }
+      RowFile in(file);
+      RlePair pair;
+      const BmpInfoHeader info = Info(shape.width, 8, 1);
+      RowBuffer row = FreshRow();
+      ReadBmpRow(in.file, info, row, pair);
+      for (std::size_t i = 0; i < rows; ++i) {
+        row = FreshRow();
+        const std::span<std::uint8_t> filled = ReadBmpRow(in.file, info, row, pair);
+        ASSERT_EQ(Bytes(filled.begin(), filled.end()), shape.row) << "row " << i;
+      }
+      // Asked for only now: finding the position moves the read-ahead.
+      EXPECT_EQ(test::PositionOf(in.file), static_cast<std::int64_t>(file.size()));
+    }
+  }
+}
+
 TEST(ReadBmpRow, Rle8RunsBeyondRowBufferAreConsumedButNotStored) {
   Bytes file;
   for (int i = 0; i < 8; ++i) file.insert(file.end(), {255, 1});  // 2040 pixels
