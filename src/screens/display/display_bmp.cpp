@@ -10,15 +10,12 @@
 
 namespace veldan {
 
-void DisplayBmpFile(Program& program, std::string_view name, ByteFile* keep) {
-  ByteFile file = keep != nullptr ? ByteFile::OpenReadWhole(name) : ByteFile::OpenRead(name);
-  program.inputHeaders = ReadBmpHeaders(file);
-  const BmpInfoHeader info = program.inputHeaders.info;
-  ReadColorTable(file, program.inputHeaders, program.filePalette);
-  file.Seek(program.inputHeaders.file.bfOffBits);
+namespace {
 
-  StartGraphics(program);
-
+// The rows from the bottom up, until the top row, the file's end or Esc. Out of
+// line from the caller, which holds the open file: in the browser build every call
+// made where an exception must close something goes through a slow trampoline.
+[[gnu::noinline]] void DrawRows(Program& program, ByteFile& file, const BmpInfoHeader& info) {
   // The screen row of the picture's bottom row, a 16-bit number as the width is
   // to the row reader; a picture of a negative height draws nothing.
   auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(info.biHeight) - 1);
@@ -38,6 +35,19 @@ void DisplayBmpFile(Program& program, std::string_view name, ByteFile* keep) {
     --y;
     PollAbortKey(program);
   }
+}
+
+}  // namespace
+
+void DisplayBmpFile(Program& program, std::string_view name, ByteFile* keep) {
+  ByteFile file = keep != nullptr ? ByteFile::OpenReadWhole(name) : ByteFile::OpenRead(name);
+  program.inputHeaders = ReadBmpHeaders(file);
+  const BmpInfoHeader info = program.inputHeaders.info;
+  ReadColorTable(file, program.inputHeaders, program.filePalette);
+  file.Seek(program.inputHeaders.file.bfOffBits);
+
+  StartGraphics(program);
+  DrawRows(program, file, info);
   if (keep != nullptr) {
     *keep = std::move(file);
   } else {

@@ -150,8 +150,10 @@ class RowLoop {
 
   // Rows from the bottom up, until the top row is written or Esc is pressed.
   // With more than one core the rows are made ahead on workers (rows_ahead.h);
-  // screen, file and storage end the same either way.
-  void Run() {
+  // screen, file and storage end the same either way. Out of line from the caller,
+  // which holds the open files: in the browser build every call made where an
+  // exception must close something goes through a slow trampoline.
+  [[gnu::noinline]] void Run() {
     const BmpInfoHeader& info = files_.depth.info;
     auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(info.biHeight) - 1);
     const int workers = RowWorkers();
