@@ -22,7 +22,8 @@ set(VELDAN_WEB_LINK
     -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,allocateUTF8
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_veldan_dos_name_for
-    -lidbfs.js)
+    -lidbfs.js
+    --post-js ${CMAKE_SOURCE_DIR}/web/memfs-growth.js)
 
 set(VELDAN_WEB_PAGE web/index.html web/veldan-page.js web/veldan.css)
 foreach(variant site site-file)
@@ -30,6 +31,7 @@ foreach(variant site site-file)
   add_executable(${target} src/web_main.cpp)
   target_link_libraries(${target} PRIVATE veldan_web_core)
   target_link_options(${target} PRIVATE ${VELDAN_WEB_LINK})
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/memfs-growth.js)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME veldan SUFFIX .js
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${variant})
   if(variant STREQUAL "site-file")
