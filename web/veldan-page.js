@@ -42,14 +42,17 @@ const veldanPage = (() => {
   }
   new ResizeObserver(fit).observe(box);
 
-  function show(bytes, width, height) {
+  // Only rows firstRow.. firstRow + rows - 1 have changed, unless the size has.
+  function show(bytes, width, height, firstRow, rows) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       fit();
+      firstRow = 0;
+      rows = height;
     }
     const pixels = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    context.putImageData(new ImageData(pixels, width, height), 0, 0, 0, firstRow, width, rows);
   }
 
   document.getElementById('fullscreen').addEventListener('click', () => {

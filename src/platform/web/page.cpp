@@ -6,8 +6,8 @@
 
 // The page's side is the object `veldanPage` of web/veldan-page.js.
 // clang-format off
-EM_JS(void, veldan_show, (const void* rgba, int width, int height), {
-  veldanPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, veldan_show, (const void* rgba, int width, int height, int firstRow, int rows), {
+  veldanPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, firstRow, rows);
 });
 EM_JS(int, veldan_take_key, (char* key, int keySize, char* code, int codeSize), {
   const event = veldanPage.takeKey();
@@ -37,9 +37,10 @@ EM_JS(int, veldan_setting, (const char* name, char* value, int size), {
 
 namespace veldan::page {
 
-void Show(std::span<const std::uint32_t> rgba, int width, int height) {
+void Show(std::span<const std::uint32_t> rgba, int width, int height, int firstRow, int rows) {
   if (rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
-  veldan_show(rgba.data(), width, height);
+  if (firstRow < 0 || rows < 0 || firstRow + rows > height) return;
+  veldan_show(rgba.data(), width, height, firstRow, rows);
 }
 
 std::optional<KeyEvent> TakeKey() {

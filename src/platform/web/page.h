@@ -8,8 +8,9 @@
 
 namespace veldan::page {
 
-// Shows `rgba` (width x height pixels, bytes in the canvas's R, G, B, A order).
-void Show(std::span<const std::uint32_t> rgba, int width, int height);
+// Shows `rgba` (width x height pixels, bytes in the canvas's R, G, B, A order); only
+// its `rows` rows from `firstRow` on have changed since the last call of that size.
+void Show(std::span<const std::uint32_t> rgba, int width, int height, int firstRow, int rows);
 
 struct KeyEvent {
   std::string key;    // KeyboardEvent.key

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -81,9 +82,13 @@ class WebPresenter final : public Presenter {
     TakeKeys();
   }
 
-  // The new screen is painted at the next repaint point: a fresh graphics screen is
-  // blank, and a paint of 1280x1024 would cost the drawing that follows.
-  void ModeChanged() override { shownVersion_.reset(); }
+  // The new screen is painted a repaint period later, not at the first row: a
+  // fresh graphics screen is blank, and a paint of 1280x1024 would cost the
+  // drawing that follows.
+  void ModeChanged() override {
+    shownVersion_.reset();
+    lastShownMs_ = emscripten_get_now();
+  }
 
   void Finish(int /*exitCode*/) override {
     page::Silence();
@@ -113,24 +118,60 @@ class WebPresenter final : public Presenter {
         pc_.graphicsMode && pc_.framebuffer.Width() > 0 && pc_.framebuffer.Height() > 0;
     const std::uint64_t version = graphics ? pc_.framebuffer.Version() : pc_.text.Version();
     if (!always && graphics == shownGraphics_ && shownVersion_ == version) return;
-    const int width = graphics ? pc_.framebuffer.Width() : kTextWidthPx;
-    const int height = graphics ? pc_.framebuffer.Height() : kTextHeightPx;
-    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     if (graphics) {
-      ConvertFrame(pc_.framebuffer, pixels_, width);
+      PaintGraphics(always || !shownGraphics_);
     } else {
-      RenderTextScreen(pc_.text, true, pixels_, width);
+      pixels_.resize(static_cast<std::size_t>(kTextWidthPx) * kTextHeightPx);
+      RenderTextScreen(pc_.text, true, pixels_, kTextWidthPx);
+      ArgbToCanvas(pixels_);
+      page::Show(pixels_, kTextWidthPx, kTextHeightPx, 0, kTextHeightPx);
+      shownFrame_.clear();
     }
-    ArgbToCanvas(pixels_);
-    page::Show(pixels_, width, height);
     shownGraphics_ = graphics;
     shownVersion_ = version;
     lastShownMs_ = emscripten_get_now();
   }
 
+  // Converts and paints only the rows that differ from the frame shown last: a
+  // drawing under way changes a few rows between two paints, and a whole frame
+  // costs the page several milliseconds to take.
+  void PaintGraphics(bool whole) {
+    const Framebuffer& frame = pc_.framebuffer;
+    const auto width = static_cast<std::size_t>(frame.Width());
+    const int height = frame.Height();
+    const std::span<const std::uint8_t> indices = frame.Pixels();
+    whole = whole || shownFrame_.size() != indices.size() || shownWidth_ != width ||
+            shownPalette_ != frame.Palette();
+    int first = 0;
+    int last = height - 1;
+    if (!whole) {
+      const auto rowDiffers = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * width;
+        return !std::equal(indices.begin() + at, indices.begin() + at + width,
+                           shownFrame_.begin() + at);
+      };
+      while (first < height && !rowDiffers(first)) ++first;
+      if (first == height) return;
+      while (last > first && !rowDiffers(last)) --last;
+    }
+    pixels_.resize(indices.size());
+    ArgbPalette lut = ToArgbPalette(frame.Palette());
+    for (std::uint32_t& color : lut) color = ArgbToCanvas(color);
+    const std::size_t begin = static_cast<std::size_t>(first) * width;
+    const std::size_t end = static_cast<std::size_t>(last + 1) * width;
+    for (std::size_t i = begin; i < end; ++i) pixels_[i] = lut[indices[i]];
+    page::Show(pixels_, frame.Width(), height, first, last + 1 - first);
+    shownFrame_.assign(indices.begin(), indices.end());
+    shownWidth_ = width;
+    shownPalette_ = frame.Palette();
+  }
+
   VirtualPc& pc_;
   std::deque<KeyInput> keys_;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> pixels_;     // the canvas's pixels as last painted
+  std::vector<std::uint8_t> shownFrame_;  // the graphics screen they show (empty: text)
+  std::size_t shownWidth_ = 0;
+  std::array<Rgb6, 256> shownPalette_{};
   bool shownGraphics_ = false;
   std::optional<std::uint64_t> shownVersion_;
   double lastShownMs_ = 0;
