@@ -16,7 +16,7 @@
 #include "pc/program_exit.h"
 #include "platform/headless/headless_presenter.h"
 #include "platform/presenter_module.h"
-#include "screens/menu/run_program.h"
+#include "screens/menu/run_to_end.h"
 #include "services/console.h"
 #include "services/dos_services.h"
 #include "services/program.h"
@@ -156,26 +156,13 @@ int Run() {
   Program program(console, graphics, dos);
   if (auto seed = EnvNumber("VELDAN_SEED")) program.fixedSeed = static_cast<std::uint32_t>(*seed);
 
-  int code = exit_code::kSuccess;
-  std::string message;
-  try {
-    code = RunProgram(program);
-  } catch (const ProgramExit& exit) {
-    code = exit.code;
-    message = exit.message;
-    graphics.CloseGraph();
-    if (!message.empty()) {
-      // On a line of its own, not glued to a prompt the cursor was waiting behind.
-      if (pc.text.CursorColumn() != 0) pc.text.NewLine();
-      pc.text.Write(message + "\r\n");
-    }
-  }
-  presenter->Finish(code);
+  const RunEnd end = RunToEnd(program, pc);
+  presenter->Finish(end.code);
   // The message goes to stderr too, unless stderr is the terminal that shows it already.
   const bool shown = presenter->KeepsLastScreen() && isatty(STDERR_FILENO);
   presenter.reset();
-  if (!message.empty() && !shown) std::cerr << message << '\n';
-  return code;
+  if (!end.message.empty() && !shown) std::cerr << end.message << '\n';
+  return end.code;
 }
 
 }  // namespace

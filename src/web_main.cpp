@@ -11,10 +11,9 @@
 #include "core/graphics/graphics_device.h"
 #include "core/shapes/start_files.h"
 #include "pc/break_signal.h"
-#include "pc/program_exit.h"
 #include "platform/web/page.h"
 #include "platform/web/web_presenter.h"
-#include "screens/menu/run_program.h"
+#include "screens/menu/run_to_end.h"
 #include "services/console.h"
 #include "services/dos_services.h"
 #include "services/program.h"
@@ -54,20 +53,10 @@ int RunOnce() {
   Program program(console, graphics, dos);
   if (auto seed = SettingNumber("seed")) program.fixedSeed = static_cast<std::uint32_t>(*seed);
   TakeBreakSignal();  // a break of the run before is not this run's
-  int code = 0;
-  try {
-    code = RunProgram(program);
-  } catch (const ProgramExit& exit) {
-    code = exit.code;
-    graphics.CloseGraph();
-    if (!exit.message.empty()) {
-      if (pc.text.CursorColumn() != 0) pc.text.NewLine();
-      pc.text.Write(exit.message + "\r\n");
-      std::cerr << exit.message << '\n';
-    }
-  }
-  presenter->Finish(code);
-  return code;
+  const RunEnd end = RunToEnd(program, pc);
+  if (!end.message.empty()) std::cerr << end.message << '\n';
+  presenter->Finish(end.code);
+  return end.code;
 }
 
 }  // namespace
