@@ -12,10 +12,10 @@ target_include_directories(veldan_web_core PUBLIC src)
 target_compile_definitions(veldan_web_core PUBLIC VELDAN_VERSION="${PROJECT_VERSION}"
   VELDAN_SHOWN_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 # Exceptions are off by default in emscripten; the program ends its runs by them.
-target_compile_options(veldan_web_core PUBLIC -fexceptions)
+target_compile_options(veldan_web_core PUBLIC -fexceptions -mbulk-memory)
 
 set(VELDAN_WEB_LINK
-    -fexceptions
+    -fexceptions -mbulk-memory
     # Every key wait and timed wait suspends the program and gives the tab back.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
