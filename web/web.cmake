@@ -12,6 +12,7 @@ target_include_directories(veldan_web_core PUBLIC src)
 target_compile_definitions(veldan_web_core PUBLIC VELDAN_VERSION="${PROJECT_VERSION}"
   VELDAN_SHOWN_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 # Exceptions are off by default in emscripten; the program ends its runs by them.
+# Bulk memory (every browser since 2021) copies rows inside WebAssembly, not via JavaScript.
 target_compile_options(veldan_web_core PUBLIC -fexceptions -mbulk-memory)
 
 set(VELDAN_WEB_LINK
@@ -23,6 +24,7 @@ set(VELDAN_WEB_LINK
     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,allocateUTF8
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_veldan_dos_name_for
     -lidbfs.js
+    # How a file being written grows in memory (see the file).
     --post-js ${CMAKE_SOURCE_DIR}/web/memfs-growth.js)
 
 set(VELDAN_WEB_PAGE web/index.html web/veldan-page.js web/veldan.css)

@@ -65,6 +65,21 @@ describe('the page', () => {
       assert.ok((await program.download('HIDDEN.BMP')).equals(made), 'HIDDEN.BMP changed on reload');
     });
 
+  test('a drawing painted row by row as it goes ends as the native picture, pixel for pixel',
+    async () => {
+      // The tab is given back and the canvas painted at every row: each paint takes
+      // only the rows drawn since the one before.
+      const native = nativeRun('xh2');
+      const program = await visit({ seed: '1', yield: '0', repaint: '0' });
+      await program.press('x', 'h', '2');
+      assert.ok((await program.state()).yields > 400, 'the drawing was not painted row by row');
+      await assertCanvasShows(program, native.graphics.at(-1), 'the hidden image at the palette keys');
+      // A palette key changes every colour: the whole screen is painted again.
+      await program.press('3');
+      const again = nativeRun('xh23');
+      await assertCanvasShows(program, again.graphics.at(-1), 'the hidden image in a new palette');
+    });
+
   test('an uploaded depth map, renamed to 8.3, is the one used', async () => {
     // A depth map of another shape, made by the native program.
     const maker = nativeRun('xGI2DxQ');

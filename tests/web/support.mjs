@@ -146,23 +146,26 @@ export class ProgramPage {
 }
 
 // A native headless run in a fresh folder made by veldan-init (plus `extraFiles`):
-// its folder, transcript and text snapshots.
+// its folder, transcript, text snapshots and graphics snapshots.
 export function nativeRun(keys, { seed = 1, extraFiles = {} } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'veldan-web-native-'));
   execFileSync(join(nativeBin, 'veldan-init'), [folder], { stdio: 'ignore' });
   for (const [name, bytes] of Object.entries(extraFiles)) writeFileSync(join(folder, name), bytes);
   const snapshots = join(folder, '.text-snapshots');
+  const graphicsSnapshots = join(folder, '.snapshots');
   let transcript;
   try {
     transcript = execFileSync(join(nativeBin, 'veldan'), [], {
       cwd: folder, input: keys, encoding: 'latin1', stdio: ['pipe', 'pipe', 'ignore'],
       env: { ...process.env, VELDAN_DISPLAY: 'headless', VELDAN_SEED: String(seed),
-             VELDAN_FREE_BYTES: String(kFreeBytes), VELDAN_TEXT_SNAPSHOTS: snapshots },
+             VELDAN_FREE_BYTES: String(kFreeBytes), VELDAN_TEXT_SNAPSHOTS: snapshots,
+             VELDAN_SNAPSHOTS: graphicsSnapshots },
     });
   } catch (error) {
     transcript = error.stdout;  // an exit code of its own is the program's answer
   }
-  const texts = existsSync(snapshots)
-    ? readdirSync(snapshots).sort().map(name => readFileSync(join(snapshots, name))) : [];
-  return { folder, transcript, texts, file: name => readFileSync(join(folder, name)) };
+  const pictures = dir => (existsSync(dir)
+    ? readdirSync(dir).sort().map(name => readFileSync(join(dir, name))) : []);
+  return { folder, transcript, texts: pictures(snapshots), graphics: pictures(graphicsSnapshots),
+           file: name => readFileSync(join(folder, name)) };
 }

@@ -24,7 +24,8 @@ namespace {
 // While the program draws, the page gets the tab back this often (events, Esc), or
 // as the page's address says (?yield=MS)...
 constexpr double kYieldMs = 10;
-// ...and the canvas is painted this often: a 1280x1024 paint costs a few ms.
+// ...and the canvas is painted this often (or as ?repaint=MS says): a 1280x1024
+// paint costs a few ms.
 constexpr double kRepaintMs = 50;
 constexpr std::size_t kKeyBufferSize = 32;  // keys beyond this are dropped, as on a full PC buffer
 
@@ -32,6 +33,9 @@ class WebPresenter final : public Presenter {
  public:
   explicit WebPresenter(VirtualPc& pc) : pc_(pc) {
     if (auto asked = page::Setting("yield")) yieldMs_ = std::max(0.0, std::atof(asked->c_str()));
+    if (auto asked = page::Setting("repaint")) {
+      repaintMs_ = std::max(0.0, std::atof(asked->c_str()));
+    }
     Refresh(true);
   }
 
@@ -57,7 +61,7 @@ class WebPresenter final : public Presenter {
   bool KeyWaiting() override {
     const double now = emscripten_get_now();
     if (now - lastYieldMs_ >= yieldMs_) {
-      if (now - lastShownMs_ >= kRepaintMs) Refresh(false);
+      if (now - lastShownMs_ >= repaintMs_) Refresh(false);
       page::Yield(checks_);
       lastYieldMs_ = emscripten_get_now();
       TakeKeys();
@@ -177,6 +181,7 @@ class WebPresenter final : public Presenter {
   double lastShownMs_ = 0;
   double lastYieldMs_ = 0;
   double yieldMs_ = kYieldMs;
+  double repaintMs_ = kRepaintMs;
   BusySpanClock busy_;
   std::uint64_t checks_ = 0;  // checks for a waiting key since a key was taken
   bool seenReported_ = false;
