@@ -7,13 +7,13 @@
 
 #include <cerrno>
 
+#include "core/file/open_errors.h"
 #include "pc/fatal_signals.h"
 #include "pc/program_exit.h"
 
 namespace veldan {
 namespace {
 
-constexpr int kTooManyOpenFiles = 4;
 constexpr int kAttempts = 100;
 constexpr int kNewFileFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 
@@ -30,21 +30,7 @@ std::string FolderOf(const std::string& name) {
 // The new file is always made in the name's folder: a missing part of the path is
 // error 3, as for a plain create.
 int CreateErrorNumber(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return dos_error::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT:
-      return dos_error::kWriteFault;
-    default:  // EACCES, EPERM, EROFS, EISDIR, EBUSY, ...
-      return dos_error::kAccessDenied;
-  }
+  return error == ENOENT ? dos_error::kPathNotFound : OpenErrorNumber(error, "");
 }
 
 // The signals stay blocked while a new file is opened and registered, so that no
