@@ -1,6 +1,7 @@
 // Entry: choose the presenter, run the program, turn an exit into an exit code.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -94,12 +95,20 @@ std::string DefaultDisplay() {
 }
 
 // The key script from standard input, which may be endless (`yes | veldan`): a
-// mebibyte of keys is more than any session types, and no more is held.
+// mebibyte of keys is more than any session types, and no more is held. It is read
+// in pieces, so that a script of a few keys costs no mebibyte of zeroed memory.
 std::string ReadKeyScript(std::istream& in) {
   constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
-  std::string script(kMaxScriptBytes, '\0');
-  in.read(script.data(), static_cast<std::streamsize>(script.size()));
-  script.resize(static_cast<std::size_t>(in.gcount()));
+  constexpr std::size_t kPieceBytes = std::size_t{1} << 12;
+  std::string script;
+  while (script.size() < kMaxScriptBytes) {
+    const std::size_t start = script.size();
+    const std::size_t wanted = std::min(kPieceBytes, kMaxScriptBytes - start);
+    script.resize(start + wanted);
+    in.read(script.data() + start, static_cast<std::streamsize>(wanted));
+    script.resize(start + static_cast<std::size_t>(in.gcount()));
+    if (script.size() < start + wanted) break;
+  }
   if (script.size() == kMaxScriptBytes && in.peek() != std::char_traits<char>::eof()) {
     std::cerr << "veldan: key script, only its first " << kMaxScriptBytes << " bytes are read\n";
   }
