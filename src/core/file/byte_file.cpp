@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "core/file/open_errors.h"
 #include "pc/program_exit.h"
@@ -20,6 +24,25 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // Files read whole are read ahead in one go up to this size; larger ones as any other.
 constexpr std::int64_t kWholeFileLimit = std::int64_t{8} << 20;
+
+// A buffer's bytes are only ever read after a read or a write has filled them, so
+// they are left as the heap gives them: zeroing 64 KiB for a file of a few hundred
+// bytes would touch (and fault in) sixteen pages that nothing needs.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    std::allocator_traits<std::allocator<T>>::construct(*this, at, std::forward<Args>(args)...);
+  }
+};
 
 [[noreturn]] void Fail(int code) {
   throw RuntimeError(code);
@@ -72,7 +95,7 @@ struct ByteFile::Impl {
   bool seekable = true;
   std::int64_t pos = 0;
   std::span<std::uint8_t> buffer;  // the read-ahead or write buffer: one of these two
-  std::vector<std::uint8_t> smallBuffer;
+  std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> smallBuffer;
   ZeroedBlock wholeBuffer;
   std::int64_t start = 0;
   std::size_t length = 0;
