@@ -79,6 +79,17 @@ ShiftRange MakeShiftTable(const HiddenRowSettings& settings, std::array<std::int
   return range;
 }
 
+// +1 when the table gives every depth itself, -1 when it gives it negated, else 0.
+int ShiftSignOf(const std::array<std::int16_t, 256>& table) {
+  bool same = true;
+  bool negated = true;
+  for (int depth = 0; depth < 256; ++depth) {
+    same = same && table[static_cast<std::size_t>(depth)] == depth;
+    negated = negated && table[static_cast<std::size_t>(depth)] == -depth;
+  }
+  return same ? 1 : negated ? -1 : 0;
+}
+
 // Every position a link may read from. Under SYMM with negative shifts the loops
 // start beyond the centre and can reach past the picture's edges.
 Stretch LinkSources(const HiddenRowSettings& settings, int w, int centerX, ShiftRange shifts) {
@@ -157,6 +168,7 @@ struct HiddenRowSteps {
     work.centerX_ = w / 2;
     work.halfRepeat_ = settings.repeatScale / 2;
     const ShiftRange shifts = MakeShiftTable(settings, work.shiftTable_);
+    work.shiftSign_ = ShiftSignOf(work.shiftTable_);
     const Stretch sources = LinkSources(settings, w, work.centerX_, shifts);
     const Stretch fill = FillStretch(settings, w, work.halfRepeat_, sources);
     work.fillFirst_ = fill.first;
@@ -246,8 +258,14 @@ struct HiddenRowSteps {
     std::int16_t* shift = ShiftAt(work, 0);
     const std::uint8_t* depth = depthRow.data();
     const std::int16_t* table = work.shiftTable_.data();
-    // Four shifts go out in one store: the stores, not the table reads, limit this loop.
     int x = 0;
+    if (work.shiftSign_ > 0) {
+      // The usual settings: the depths widened, many to an instruction.
+      for (; x < n; ++x) shift[x] = depth[x];
+    } else if (work.shiftSign_ < 0) {
+      for (; x < n; ++x) shift[x] = static_cast<std::int16_t>(-depth[x]);
+    }
+    // Four shifts go out in one store: the stores, not the table reads, limit this loop.
     for (; x + 4 <= n; x += 4) {
       const std::array<std::int16_t, 4> four{table[depth[x]], table[depth[x + 1]],
                                              table[depth[x + 2]], table[depth[x + 3]]};

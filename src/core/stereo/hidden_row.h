@@ -68,6 +68,9 @@ class HiddenRowWork {
   int centerX_ = 0;
   int halfRepeat_ = 0;
   std::array<std::int16_t, 256> shiftTable_{};  // signed shift of every depth value
+  // +1 when every shift is its depth (zScale 1, NORMAL), -1 when it is the depth
+  // negated (zScale 1, INVERT), 0 otherwise: the shifts are then the depths widened.
+  int shiftSign_ = 0;
   // The pattern entry of every stored position: the fill needs no division per row.
   std::array<std::uint16_t, kSize> fillIndex_{};
   int fillFirst_ = 0;  // stored positions the fill sets
