@@ -16,6 +16,7 @@ void Framebuffer::SetMode(int width, int height, const std::array<Rgb6, 256>& st
   }
   pixels_ = block_.Bytes().first(size);
   palette_ = startPalette;
+  texts_.Clear();
   MarkChanged();
 }
 

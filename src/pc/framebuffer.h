@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "pc/text_layer.h"
 #include "pc/zeroed_block.h"
 
 namespace veldan {
@@ -18,18 +19,20 @@ struct Rgb6 {
 
 class Framebuffer {
  public:
-  // Sets the size, clears every pixel to 0 and loads `startPalette`.
+  // Sets the size, clears every pixel to 0 and the text layer, and loads `startPalette`.
   void SetMode(int width, int height, const std::array<Rgb6, 256>& startPalette);
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  // Unchecked access: callers clip first.
+  // Unchecked access: callers clip first, and tell Texts() what they draw over.
   std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
   const std::uint8_t* Row(int y) const {
     return pixels_.data() + static_cast<std::size_t>(y) * width_;
   }
   std::span<const std::uint8_t> Pixels() const { return pixels_; }
+  // For writers of the whole screen: the text layer is cleared.
   std::span<std::uint8_t> MutablePixels() {
+    texts_.Clear();
     MarkChanged();
     return pixels_;
   }
@@ -45,6 +48,10 @@ class Framebuffer {
   void MarkChanged() { ++version_; }
   std::uint64_t Version() const { return version_; }
 
+  // The strings drawn in the font that the pixels still show; the palette gives their colour.
+  TextLayer& Texts() { return texts_; }
+  const TextLayer& Texts() const { return texts_; }
+
  private:
   int width_ = 0;
   int height_ = 0;
@@ -54,6 +61,7 @@ class Framebuffer {
   std::span<std::uint8_t> pixels_;
   std::array<Rgb6, 256> palette_{};
   std::uint64_t version_ = 0;
+  TextLayer texts_;
 };
 
 }  // namespace veldan

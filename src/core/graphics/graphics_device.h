@@ -63,6 +63,7 @@ class GraphicsDevice {
       return;
     }
     fb.Row(y)[x] = static_cast<std::uint8_t>(color & 0xFF);
+    fb.Texts().DrawnOver(x, y, x, y);
     Changed();
   }
   // 0 for points off the screen.
@@ -118,6 +119,11 @@ class GraphicsDevice {
  private:
   void ResetState();
   void Changed() { pc_.framebuffer.MarkChanged(); }
+  // Every primitive but text says where it draws, so the text layer keeps only what the
+  // pixels still show: its bounding box, or a few boxes where one would hide much.
+  void DrawnOver(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    pc_.framebuffer.Texts().DrawnOver(x0, y0, x1, y1);
+  }
   std::uint8_t FillColor() const;
   std::uint8_t DrawColor() const { return static_cast<std::uint8_t>(color_); }
 

@@ -224,6 +224,7 @@ void DrawLine(Framebuffer& fb, std::int64_t x1, std::int64_t y1, std::int64_t x2
 }  // namespace
 
 void GraphicsDevice::Bar(int x1, int y1, int x2, int y2) {
+  DrawnOver(x1, y1, x2, y2);
   Block(pc_.framebuffer, x1, y1, x2, y2, FillColor());
   Changed();
 }
@@ -237,18 +238,26 @@ void GraphicsDevice::Rectangle(int x1, int y1, int x2, int y2) {
   const std::int64_t top = std::min(y1, y2) - half;
   const std::int64_t bottom = std::max(y1, y2) + half;
   const std::int64_t band = 2 * half;  // rows or columns of a side beyond its first
+  // A frame drawn round a text leaves the text standing.
+  const auto side = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    DrawnOver(x0, y0, x1, y1);
+    Block(fb, x0, y0, x1, y1, color);
+  };
   if (bottom - top <= 2 * band + 1 || right - left <= 2 * band + 1) {
-    Block(fb, left, top, right, bottom, color);  // no hole left inside
+    side(left, top, right, bottom);  // no hole left inside
   } else {
-    Block(fb, left, top, right, top + band, color);
-    Block(fb, left, bottom - band, right, bottom, color);
-    Block(fb, left, top + band + 1, left + band, bottom - band - 1, color);
-    Block(fb, right - band, top + band + 1, right, bottom - band - 1, color);
+    side(left, top, right, top + band);
+    side(left, bottom - band, right, bottom);
+    side(left, top + band + 1, left + band, bottom - band - 1);
+    side(right - band, top + band + 1, right, bottom - band - 1);
   }
   Changed();
 }
 
 void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
+  const int half = lineThickness_ / 2;
+  DrawnOver(std::int64_t{std::min(x1, x2)} - half, std::int64_t{std::min(y1, y2)} - half,
+            std::int64_t{std::max(x1, x2)} + half, std::int64_t{std::max(y1, y2)} + half);
   DrawLine(pc_.framebuffer, x1, y1, x2, y2, lineThickness_ / 2, DrawColor());
   Changed();
 }
@@ -258,6 +267,7 @@ void GraphicsDevice::Circle(int x, int y, int radius) {
   Framebuffer& fb = pc_.framebuffer;
   const std::uint8_t color = DrawColor();
   const std::int64_t r = ClampRadius(radius);
+  DrawnOver(x - r - 1, y - r - 1, x + r + 1, y + r + 1);
   if (lineThickness_ == 1) {
     ForEachThinCirclePixel(r, -std::int64_t{y}, fb.Height() - 1 - std::int64_t{y}, -std::int64_t{x},
                            fb.Width() - 1 - std::int64_t{x}, [&](std::int64_t dx, std::int64_t dy) {
@@ -287,6 +297,7 @@ void GraphicsDevice::FillEllipse(int x, int y, int xRadius, int yRadius) {
   const std::int64_t rx = ClampRadius(xRadius);
   const std::int64_t ry = ClampRadius(yRadius);
   const std::int64_t half = lineThickness_ / 2;
+  DrawnOver(x - rx - half, y - ry - half, x + rx + half, y + ry + half);
   const std::int64_t first = std::max<std::int64_t>(-ry - half, -std::int64_t{y});
   const std::int64_t last = std::min<std::int64_t>(ry + half, fb.Height() - 1 - std::int64_t{y});
   const std::uint8_t fill = FillColor();
@@ -329,6 +340,7 @@ void GraphicsDevice::PieSlice(int x, int y, int startAngle, int endAngle, int ra
   const std::uint8_t fill = FillColor();
   const std::uint8_t color = DrawColor();
   const std::int64_t half = lineThickness_ / 2;
+  DrawnOver(x - r - 1 - half, y - r - 1 - half, x + r + 1 + half, y + r + 1 + half);
 
   // The wedge of the filled disc.
   if (sweep > 0) {

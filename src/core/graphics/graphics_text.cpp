@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "core/graphics/graphics_device.h"
 #include "core/graphics/raster.h"
@@ -75,6 +76,9 @@ void GraphicsDevice::OutTextXY(int x, int y, std::string_view text) {
       }
     }
   }
+  // Kept beside the pixels for presenters that cannot show 8x8 glyphs; it goes again
+  // when something else draws in its box.
+  fb.Texts().Record(TextEntry{std::string(text), left, top, cell, color});
   Changed();
 }
 

@@ -1,0 +1,36 @@
+#include "pc/text_layer.h"
+
+#include <algorithm>
+
+namespace veldan {
+
+TextLayer::Box TextLayer::BoxOf(const TextEntry& entry) {
+  const auto width = entry.charSize * static_cast<std::int64_t>(entry.text.size());
+  return Box{entry.left, entry.top, entry.left + width - 1, entry.top + entry.charSize - 1};
+}
+
+void TextLayer::Record(TextEntry entry) {
+  if (entry.text.empty() || entry.charSize <= 0) return;
+  const Box box = BoxOf(entry);
+  DrawnOver(box.x0, box.y0, box.x1, box.y1);
+  if (entries_.empty()) {
+    bounds_ = box;
+  } else {
+    bounds_ = Box{std::min(bounds_.x0, box.x0), std::min(bounds_.y0, box.y0),
+                  std::max(bounds_.x1, box.x1), std::max(bounds_.y1, box.y1)};
+  }
+  entries_.push_back(std::move(entry));
+}
+
+void TextLayer::Clear() {
+  entries_.clear();
+  bounds_ = Box{0, 0, -1, -1};
+}
+
+void TextLayer::Drop(const Box& drawn) {
+  std::erase_if(entries_, [&](const TextEntry& entry) { return BoxOf(entry).Meets(drawn); });
+  if (entries_.empty()) Clear();
+  // The bounds stay as wide as they were otherwise: a looser test, never a wrong one.
+}
+
+}  // namespace veldan

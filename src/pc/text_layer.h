@@ -1,0 +1,52 @@
+#pragma once
+// The program's own text on the graphics screen, kept beside the pixels as strings, so
+// that a presenter too coarse for 8x8 glyphs can write them as characters instead. An
+// entry stands for what its box holds only until something else draws there.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veldan {
+
+struct TextEntry {
+  std::string text;           // code-page bytes, one 8x8 glyph each
+  std::int64_t left = 0;      // the box of the whole string, in screen pixels; it may
+  std::int64_t top = 0;       // reach past the screen's edges
+  std::int64_t charSize = 8;  // each character is charSize x charSize pixels
+  std::uint8_t color = 0;     // palette index of the glyphs' pixels
+  bool operator==(const TextEntry&) const = default;
+};
+
+class TextLayer {
+ public:
+  // Records a string just drawn. Every earlier entry whose box it meets goes, so the
+  // same text drawn again at the same place replaces itself.
+  void Record(TextEntry entry);
+  // Something other than text drew somewhere in x0..x1, y0..y1 (both included, in
+  // either order): every entry whose box meets it goes. One compare when the layer is
+  // empty or the rectangle lies outside all of it, so pixel writers may call it freely.
+  void DrawnOver(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    if (entries_.empty()) return;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    if (x1 < bounds_.x0 || x0 > bounds_.x1 || y1 < bounds_.y0 || y0 > bounds_.y1) return;
+    Drop(Box{x0, y0, x1, y1});
+  }
+  void Clear();
+  std::span<const TextEntry> Entries() const { return entries_; }
+
+ private:
+  struct Box {
+    std::int64_t x0, y0, x1, y1;  // both corners included
+    bool Meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+  };
+  static Box BoxOf(const TextEntry& entry);
+  void Drop(const Box& drawn);
+
+  std::vector<TextEntry> entries_;
+  Box bounds_{0, 0, -1, -1};  // the union of every entry's box
+};
+
+}  // namespace veldan

@@ -1,0 +1,107 @@
+// The text layer beside the pixels: what text the screen shows as strings, for presenters
+// that cannot show 8x8 glyphs. An entry must never outlive the pixels it stands for.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics_fixture.h"
+
+namespace veldan::test {
+namespace {
+
+class TextLayerTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    Screen(160, 100);
+    device.SetColor(7);
+  }
+  std::vector<std::string> Strings() const {
+    std::vector<std::string> out;
+    for (const TextEntry& entry : pc.framebuffer.Texts().Entries()) out.push_back(entry.text);
+    return out;
+  }
+};
+
+TEST_F(TextLayerTest, RecordsWhatWasDrawnWhereAndInWhichColourAndSize) {
+  device.OutTextXY(10, 20, "255");
+  device.SetTextJustify(1, 1);  // centred on (80, 60)
+  device.SetTextStyle(0, 0, 2);
+  device.SetColor(100);
+  device.OutTextXY(80, 60, "Hi");
+  const auto entries = pc.framebuffer.Texts().Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0], (TextEntry{"255", 10, 20, 8, 7}));
+  EXPECT_EQ(entries[1], (TextEntry{"Hi", 64, 52, 16, 100}));
+}
+
+TEST_F(TextLayerTest, TheSameTextDrawnAgainReplacesItselfAndTextOverTextLeavesTheNewest) {
+  device.OutTextXY(10, 20, "R63");
+  device.SetColor(9);
+  device.OutTextXY(10, 20, "R63");
+  ASSERT_EQ(pc.framebuffer.Texts().Entries().size(), 1u);
+  EXPECT_EQ(pc.framebuffer.Texts().Entries()[0].color, 9);
+  device.OutTextXY(30, 24, "G1");  // meets the last column of "R63" four rows down
+  EXPECT_EQ(Strings(), (std::vector<std::string>{"G1"}));
+}
+
+// Each drawing is tried against a text at (40, 40)..(63, 47): one that touches a single
+// pixel of its box takes it away, one that stops a pixel short leaves it.
+TEST_F(TextLayerTest, AnyOtherDrawingInTheBoxDropsTheText) {
+  struct Case {
+    const char* what;
+    std::function<void(GraphicsDevice&)> draw;
+    bool drops;
+  };
+  const std::vector<std::uint8_t> row(160, 3);
+  const std::vector<Case> cases = {
+      {"pixel on the corner", [](GraphicsDevice& g) { g.PutPixel(63, 47, 1); }, true},
+      {"pixel beside it", [](GraphicsDevice& g) { g.PutPixel(64, 47, 1); }, false},
+      {"bar over the last row", [](GraphicsDevice& g) { g.Bar(0, 47, 10, 60); }, false},
+      {"bar reaching it", [](GraphicsDevice& g) { g.Bar(40, 47, 10, 60); }, true},
+      {"bar just below", [](GraphicsDevice& g) { g.Bar(0, 48, 159, 60); }, false},
+      {"row through it", [&](GraphicsDevice& g) { g.PutRow(44, row); }, true},
+      {"row above it", [&](GraphicsDevice& g) { g.PutRow(39, row); }, false},
+      {"line across", [](GraphicsDevice& g) { g.Line(100, 45, 0, 45); }, true},
+      {"circle round a point inside", [](GraphicsDevice& g) { g.Circle(50, 44, 1); }, true},
+      {"filled ellipse over it", [](GraphicsDevice& g) { g.FillEllipse(52, 60, 5, 13); }, true},
+      {"pie slice far off", [](GraphicsDevice& g) { g.PieSlice(120, 80, 0, 90, 10); }, false},
+      {"frame round it", [](GraphicsDevice& g) { g.Rectangle(38, 38, 65, 49); }, false},
+      {"frame through it", [](GraphicsDevice& g) { g.Rectangle(50, 30, 70, 60); }, true},
+      {"thick frame touching it",
+       [](GraphicsDevice& g) {
+         g.SetLineStyle(0, 0, 3);
+         g.Rectangle(38, 38, 64, 50);  // the right side covers 63..65
+       },
+       true},
+      {"clear", [](GraphicsDevice& g) { g.ClearDevice(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen(160, 100);
+    device.SetLineStyle(0, 0, 1);
+    device.OutTextXY(40, 40, "abc");
+    device.OutTextXY(100, 10, "far");  // far from every drawing but the clear
+    c.draw(device);
+    std::vector<std::string> expected;
+    if (!c.drops) expected.push_back("abc");
+    if (std::string(c.what) != "clear") expected.push_back("far");
+    EXPECT_EQ(Strings(), expected);
+  }
+}
+
+TEST_F(TextLayerTest, ANewModeStartsWithoutText) {
+  device.OutTextXY(0, 0, "Options");
+  pc.framebuffer.SetMode(320, 200, StartPalette());
+  EXPECT_TRUE(pc.framebuffer.Texts().Entries().empty());
+  // Dropping every entry and drawing again starts afresh, not with the old bounds.
+  device.OutTextXY(0, 0, "A");
+  device.ClearDevice();
+  device.OutTextXY(200, 150, "B");
+  device.PutPixel(0, 0, 1);
+  EXPECT_EQ(Strings(), (std::vector<std::string>{"B"}));
+}
+
+}  // namespace
+}  // namespace veldan::test
