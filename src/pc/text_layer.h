@@ -10,12 +10,17 @@
 
 namespace veldan {
 
+// Which end of its box a string was placed by; a presenter that writes it narrower or
+// wider than the glyphs keeps that end where it was.
+enum class TextAnchor : std::uint8_t { kLeft, kCenter, kRight };
+
 struct TextEntry {
   std::string text;           // code-page bytes, one 8x8 glyph each
   std::int64_t left = 0;      // the box of the whole string, in screen pixels; it may
   std::int64_t top = 0;       // reach past the screen's edges
   std::int64_t charSize = 8;  // each character is charSize x charSize pixels
   std::uint8_t color = 0;     // palette index of the glyphs' pixels
+  TextAnchor anchor = TextAnchor::kLeft;
   bool operator==(const TextEntry&) const = default;
 };
 

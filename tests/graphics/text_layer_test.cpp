@@ -32,8 +32,8 @@ TEST_F(TextLayerTest, RecordsWhatWasDrawnWhereAndInWhichColourAndSize) {
   device.OutTextXY(80, 60, "Hi");
   const auto entries = pc.framebuffer.Texts().Entries();
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0], (TextEntry{"255", 10, 20, 8, 7}));
-  EXPECT_EQ(entries[1], (TextEntry{"Hi", 64, 52, 16, 100}));
+  EXPECT_EQ(entries[0], (TextEntry{"255", 10, 20, 8, 7, TextAnchor::kLeft}));
+  EXPECT_EQ(entries[1], (TextEntry{"Hi", 64, 52, 16, 100, TextAnchor::kCenter}));
 }
 
 TEST_F(TextLayerTest, TheSameTextDrawnAgainReplacesItselfAndTextOverTextLeavesTheNewest) {

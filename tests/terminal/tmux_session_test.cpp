@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <set>
@@ -54,10 +55,11 @@ bool HaveTmux() {
   return RunCommand({"tmux", "-V"}).status == 0;
 }
 
-// One private tmux server with one 80x25 session running veldan from a script.
+// One private tmux server with one session (80x25 unless told) running veldan from a script.
 class TmuxSession {
  public:
-  explicit TmuxSession(const TempDir& dir) : socket_("veldan-test-" + std::to_string(getpid())) {
+  explicit TmuxSession(const TempDir& dir, int columns = 80, int rows = 25)
+      : socket_("veldan-test-" + std::to_string(getpid())) {
     // A fixed free-space figure keeps the menu's row 23 within 80 columns.
     WriteFile(
         dir / "run.sh",
@@ -70,7 +72,8 @@ class TmuxSession {
             "tr '\\n' ' ')\"\n"
             "echo DONE\n"
             "exec sleep 600\n");
-    Tmux({"-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", std::to_string(columns), "-y",
+          std::to_string(rows),
           "env TERM=tmux-256color LANG=C.UTF-8 sh '" + (dir / "run.sh").string() + "'"});
   }
   ~TmuxSession() { Tmux({"kill-server"}); }
@@ -107,8 +110,10 @@ class TmuxTest : public ::testing::Test {
   void SetUp() override {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     InitFolder(dir_.path());
-    session_ = std::make_unique<TmuxSession>(dir_);
+    session_ = std::make_unique<TmuxSession>(dir_, PaneColumns(), PaneRows());
   }
+  virtual int PaneColumns() const { return 80; }
+  virtual int PaneRows() const { return 25; }
   // From the first title screen to the main menu.
   std::string OpenMenu() {
     std::string screen = session_->WaitFor("VELDAN");
@@ -195,12 +200,17 @@ TEST_F(TmuxTest, ColourMapGridIsShownAsAnImageAndTheMenuComesBack) {
 
 TEST_F(TmuxTest, AStillPictureIsRedrawnInFinerSymbols) {
   OpenMenu();
-  session_->Keys("d");
-  session_->Keys("c");
+  session_->Keys("g");
+  session_->Keys("i");
   ASSERT_NE(session_->WaitFor("640x480").find("640x480"), std::string::npos);
   session_->Keys("2");
-  // The grid's numbers, waiting for a key: quadrants (U+2596..U+259F) and eighths
-  // beside the half blocks that the picture is drawn in while it is being drawn.
+  session_->Keys("m");
+  ASSERT_NE(session_->WaitFor("Write a short Message").find("Write"), std::string::npos);
+  session_->Keys("VELDAN");
+  session_->Keys("Enter");
+  // The message in letters several cells high, waiting for a key: quadrants
+  // (U+2596..U+259F) and eighths beside the half blocks that the picture is drawn in
+  // while it is being drawn.
   const std::string still = session_->WaitFor("\xE2\x96\x9A");
   EXPECT_NE(still.find("\xE2\x96\x9A"), std::string::npos) << still;  // the diagonal quadrants
   EXPECT_EQ(still.find("CURRENT SETTINGS"), std::string::npos);
@@ -208,6 +218,124 @@ TEST_F(TmuxTest, AStillPictureIsRedrawnInFinerSymbols) {
   std::string menu = session_->WaitFor("CURRENT SETTINGS");
   EXPECT_NE(menu.find("FILE OPTIONS"), std::string::npos) << menu;
   session_->Keys("Escape");
+  ExpectSaneEnd(0, "Back in the System...");
+}
+
+// The size at which 8x8 glyphs of 640x480 come out smaller than a cell.
+class TmuxWideTest : public TmuxTest {
+ protected:
+  int PaneColumns() const override { return 120; }
+  int PaneRows() const override { return 40; }
+};
+
+std::vector<std::string> Rows(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(screen);
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
+// The words of a row (runs of characters other than blanks) and the columns they start
+// at; a symbol counts as one column, as the terminal shows it.
+std::vector<std::pair<std::string, int>> Words(const std::string& row) {
+  std::vector<std::pair<std::string, int>> words;
+  int column = 0;
+  bool inWord = false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(row[i]);
+    if ((byte & 0xC0) == 0x80) continue;  // the rest of a UTF-8 sequence
+    if (byte == ' ') {
+      inWord = false;
+    } else {
+      if (!inWord) words.emplace_back("", column);
+      inWord = true;
+      words.back().first += row.substr(i, 1);
+      while (i + 1 < row.size() && (static_cast<unsigned char>(row[i + 1]) & 0xC0) == 0x80) {
+        words.back().first += row[++i];
+      }
+    }
+    ++column;
+  }
+  return words;
+}
+
+// The column at which `number` stands in `row` with no digit either side; -1 when it does not.
+int NumberColumn(const std::string& row, int number) {
+  const std::string digits = std::to_string(number);
+  const auto isDigit = [&](std::size_t i) {
+    return i < row.size() && row[i] >= '0' && row[i] <= '9';
+  };
+  for (std::size_t at = row.find(digits); at != std::string::npos; at = row.find(digits, at + 1)) {
+    if ((at > 0 && isDigit(at - 1)) || isDigit(at + digits.size())) continue;
+    int column = 0;
+    for (std::size_t i = 0; i < at; ++i) {
+      if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++column;
+    }
+    return column;
+  }
+  return -1;
+}
+
+TEST_F(TmuxWideTest, ThePaletteGridsNumbersAreWrittenAsTextOnAStillFrame) {
+  OpenMenu();
+  session_->Keys("d");
+  session_->Keys("c");
+  ASSERT_NE(session_->WaitFor("640x480").find("640x480"), std::string::npos);
+  session_->Keys("2");
+  const std::vector<std::string> rows = Rows(session_->WaitFor("255"));
+  // Cell p of the grid is in column p % 16 and row p / 16, 30 pixels (2.5 rows) high:
+  // its number's middle, 4 pixels down, is on row (30 * (p / 16) + 4) / 12.
+  ASSERT_GE(rows.size(), 38u);
+  const auto first = Words(rows[0]);
+  ASSERT_EQ(first.size(), 16u) << rows[0];
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(first[static_cast<std::size_t>(i)].first, std::to_string(i)) << rows[0];
+    // The numbers of the last row of cells start where those of the first do.
+    EXPECT_EQ(NumberColumn(rows[37], 240 + i), first[static_cast<std::size_t>(i)].second)
+        << rows[37];
+  }
+  EXPECT_EQ(first[0].second, 0);
+  // Below each number its red component, as "R" and the value.
+  EXPECT_EQ(Words(rows[1]).size(), 16u) << rows[1];
+  EXPECT_EQ(Words(rows[1])[0].first.substr(0, 1), "R") << rows[1];
+  session_->Keys("x");
+  EXPECT_NE(session_->WaitFor("CURRENT SETTINGS").find("FILE OPTIONS"), std::string::npos);
+  session_->Keys("Escape");
+  ExpectSaneEnd(0, "Back in the System...");
+}
+
+TEST_F(TmuxWideTest, TheShapeMenuAndTheMessagePromptAreReadableIn640x480) {
+  OpenMenu();
+  session_->Keys("g");
+  session_->Keys("i");
+  ASSERT_NE(session_->WaitFor("640x480").find("640x480"), std::string::npos);
+  session_->Keys("2");
+  const std::vector<std::string> menu = Rows(session_->WaitFor("(T)est Pattern"));
+  // Size-2 text, 18 pixels a line: line k on row (18 k + 8) / 12, from the left edge.
+  ASSERT_GE(menu.size(), 10u);
+  EXPECT_EQ(menu[0].rfind("Options", 0), 0u) << menu[0];
+  EXPECT_EQ(menu[9].rfind("(M)essage", 0), 0u) << menu[9];
+  session_->Keys("m");
+  ASSERT_NE(session_->WaitFor("Write a short Message").find("Write a short Message"),
+            std::string::npos);
+  session_->Keys("Hello");
+  const std::vector<std::string> prompt = Rows(session_->WaitFor("Hello"));
+  // Centred on the picture: the prompt's middle at pixel 239, the echo's 18 pixels lower.
+  ASSERT_GE(prompt.size(), 22u);
+  const auto words = Words(prompt[19]);
+  ASSERT_EQ(words.size(), 4u) << prompt[19];
+  EXPECT_EQ(words[0].first, "Write") << prompt[19];
+  const auto echo = Words(prompt[21]);
+  ASSERT_EQ(echo.size(), 1u) << prompt[21];
+  EXPECT_EQ(echo[0].first, "Hello") << prompt[21];
+  // Both about the middle of the 106 or so columns of the picture.
+  EXPECT_NEAR(words[0].second + 10.5, echo[0].second + 2.5, 1.0) << prompt[19] << prompt[21];
+  session_->Keys("Enter");
+  ASSERT_NE(session_->WaitFor("File saved as VELDAN.BMP").find("File saved"), std::string::npos);
+  session_->Keys("x");
+  EXPECT_NE(session_->WaitFor("CURRENT SETTINGS").find("FILE OPTIONS"), std::string::npos);
+  session_->Keys("q");
   ExpectSaneEnd(0, "Back in the System...");
 }
 

@@ -78,7 +78,8 @@ void GraphicsDevice::OutTextXY(int x, int y, std::string_view text) {
   }
   // Kept beside the pixels for presenters that cannot show 8x8 glyphs; it goes again
   // when something else draws in its box.
-  fb.Texts().Record(TextEntry{std::string(text), left, top, cell, color});
+  fb.Texts().Record(
+      TextEntry{std::string(text), left, top, cell, color, static_cast<TextAnchor>(justifyH_)});
   Changed();
 }
 

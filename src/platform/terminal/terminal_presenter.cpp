@@ -30,6 +30,7 @@
 #include "platform/terminal/terminal_guard.h"
 #include "platform/terminal/terminal_query.h"
 #include "platform/terminal/text_colors.h"
+#include "platform/terminal/text_overlay.h"
 
 namespace veldan {
 namespace {
@@ -260,9 +261,11 @@ class TerminalPresenter final : public Presenter {
     mvadd_wch(row, column, &cc);  // the bottom-right cell reports ERR but is drawn
   }
 
+  // A still picture in symbols is drawn as finely as they go, with the program's own
+  // text over it as characters: no symbol can show an 8x8 glyph in a few cells.
   void PresentImage(bool still) {
     const Framebuffer& frame = pc_.framebuffer;
-    still = still && stillImage_ != nullptr;
+    still = still && imageTarget_.pixels == ImagePixels::kSymbols;
     if (imageShown_ && frame.Version() == frameVersion_ && (shownStill_ || !still)) return;
     if (frame.Width() <= 0 || frame.Height() <= 0) return;
     refresh();  // whatever curses still holds goes out before the image
@@ -271,7 +274,14 @@ class TerminalPresenter final : public Presenter {
       rows = std::max(1, LINES - 1);  // an image on the last row could scroll the screen
     }
     if (UpdateCellSize()) MakeImages();
-    std::string image = (still ? stillImage_ : image_)->Render(frame, COLS, rows);
+    const bool finer = still && stillImage_ != nullptr;
+    std::string image = (finer ? stillImage_ : image_)->Render(frame, COLS, rows);
+    if (still) {
+      image += TextOverlay(frame,
+                           FitCanvas(frame.Width(), frame.Height(), COLS, rows,
+                                     imageTarget_.cellWidthPx, imageTarget_.cellHeightPx),
+                           imageTarget_);
+    }
     if (image != lastImage_) {
       WriteAll(
           "\x1b"
@@ -454,17 +464,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   void AppendGlyph(std::string& out, std::uint8_t code) const {
-    const char32_t u = utf8_ ? Cp437ToUnicode(code) : static_cast<char32_t>(AsciiStandIn(code));
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    AppendUtf8(out, utf8_ ? Cp437ToUnicode(code) : static_cast<char32_t>(AsciiStandIn(code)));
   }
 
   void Restore() {
