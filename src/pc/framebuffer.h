@@ -51,6 +51,10 @@ class Framebuffer {
   // The strings drawn in the font that the pixels still show; the palette gives their colour.
   TextLayer& Texts() { return texts_; }
   const TextLayer& Texts() const { return texts_; }
+  // Whether the pixels of the entry's box still show its glyphs: every pixel of a glyph
+  // in its colour, and less than a quarter of the others (a caption over dots may meet
+  // its own colour there). Single pixels are put without telling the layer.
+  bool Shows(const TextEntry& entry) const;
 
  private:
   int width_ = 0;

@@ -20,10 +20,12 @@ void TextLayer::Record(TextEntry entry) {
                   std::max(bounds_.x1, box.x1), std::max(bounds_.y1, box.y1)};
   }
   entries_.push_back(std::move(entry));
+  any_ = true;
 }
 
 void TextLayer::Clear() {
   entries_.clear();
+  any_ = false;
   bounds_ = Box{0, 0, -1, -1};
 }
 

@@ -30,10 +30,12 @@ class TextLayer {
   // same text drawn again at the same place replaces itself.
   void Record(TextEntry entry);
   // Something other than text drew somewhere in x0..x1, y0..y1 (both included, in
-  // either order): every entry whose box meets it goes. One compare when the layer is
-  // empty or the rectangle lies outside all of it, so pixel writers may call it freely.
+  // either order): every entry whose box meets it goes. One test when the layer is
+  // empty or the rectangle lies outside all of it: every primitive but a single pixel
+  // calls it.
   void DrawnOver(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
-    if (entries_.empty()) return;
+    if (!any_) [[likely]]
+      return;
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     if (x1 < bounds_.x0 || x0 > bounds_.x1 || y1 < bounds_.y0 || y0 > bounds_.y1) return;
@@ -51,6 +53,7 @@ class TextLayer {
   void Drop(const Box& drawn);
 
   std::vector<TextEntry> entries_;
+  bool any_ = false;          // !entries_.empty(), in one byte for the per-pixel test
   Box bounds_{0, 0, -1, -1};  // the union of every entry's box
 };
 

@@ -56,8 +56,6 @@ TEST_F(TextLayerTest, AnyOtherDrawingInTheBoxDropsTheText) {
   };
   const std::vector<std::uint8_t> row(160, 3);
   const std::vector<Case> cases = {
-      {"pixel on the corner", [](GraphicsDevice& g) { g.PutPixel(63, 47, 1); }, true},
-      {"pixel beside it", [](GraphicsDevice& g) { g.PutPixel(64, 47, 1); }, false},
       {"bar over the last row", [](GraphicsDevice& g) { g.Bar(0, 47, 10, 60); }, false},
       {"bar reaching it", [](GraphicsDevice& g) { g.Bar(40, 47, 10, 60); }, true},
       {"bar just below", [](GraphicsDevice& g) { g.Bar(0, 48, 159, 60); }, false},
@@ -101,6 +99,40 @@ TEST_F(TextLayerTest, ANewModeStartsWithoutText) {
   device.OutTextXY(200, 150, "B");
   device.PutPixel(0, 0, 1);
   EXPECT_EQ(Strings(), (std::vector<std::string>{"B"}));
+}
+
+// Single pixels leave the layer as it is (they are the per-pixel path); whether an entry's
+// box still shows its glyphs is asked of the pixels.
+TEST_F(TextLayerTest, AnEntryIsShownOnlyWhileItsBoxHoldsExactlyItsGlyphs) {
+  struct Case {
+    const char* what;
+    int x, y, color;
+    bool shown;
+  };
+  // "T" at (40, 40) in colour 7: its top row is lit from x = 41 to 46, x = 40 is not.
+  const std::vector<Case> cases = {
+      {"a lit pixel put again in its colour", 41, 40, 7, true},
+      {"a lit pixel in another colour", 41, 40, 3, false},
+      {"an unlit pixel in the text's colour", 40, 40, 7, true},
+      {"an unlit pixel in another colour", 40, 40, 3, true},
+      {"a pixel beside the box", 48, 40, 7, true},
+      {"a patch of the text's colour", 40, 40, 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen(160, 100);
+    device.SetColor(7);
+    device.OutTextXY(40, 40, "T");
+    ASSERT_TRUE(pc.framebuffer.Shows(pc.framebuffer.Texts().Entries()[0]));
+    device.PutPixel(c.x, c.y, c.color);
+    if (std::string(c.what) == "a patch of the text's colour") {
+      for (int y = 40; y < 48; ++y) {
+        for (int x = 40; x < 48; ++x) device.PutPixel(x, y, 7);
+      }
+    }
+    ASSERT_EQ(pc.framebuffer.Texts().Entries().size(), 1u);
+    EXPECT_EQ(pc.framebuffer.Shows(pc.framebuffer.Texts().Entries()[0]), c.shown);
+  }
 }
 
 }  // namespace

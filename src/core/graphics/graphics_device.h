@@ -62,8 +62,9 @@ class GraphicsDevice {
         static_cast<unsigned>(y) >= static_cast<unsigned>(fb.Height())) {
       return;
     }
+    // The text layer is not told, to keep this path at a store: a presenter asks
+    // Framebuffer::Shows before it uses an entry.
     fb.Row(y)[x] = static_cast<std::uint8_t>(color & 0xFF);
-    fb.Texts().DrawnOver(x, y, x, y);
     Changed();
   }
   // 0 for points off the screen.
