@@ -11,6 +11,8 @@ TextLayer::Box TextLayer::BoxOf(const TextEntry& entry) {
 
 void TextLayer::Record(TextEntry entry) {
   if (entry.text.empty() || entry.charSize <= 0) return;
+  // The last text drawn again, as a screen redrawn in a loop does: nothing changes.
+  if (!entries_.empty() && entries_.back() == entry) return;
   const Box box = BoxOf(entry);
   DrawnOver(box.x0, box.y0, box.x1, box.y1);
   if (entries_.empty()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/graphics/graphics_device.h"
 #include "core/graphics/raster.h"
@@ -16,6 +17,11 @@ constexpr int kMaxTextSize = 1024;
 
 int ClampToInt(std::int64_t value) {
   return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
+}
+
+// Out of line, so that the glyph loop above is compiled as it would be without it.
+[[gnu::noinline]] void RecordText(Framebuffer& fb, TextEntry entry) {
+  fb.Texts().Record(std::move(entry));
 }
 
 }  // namespace
@@ -78,8 +84,8 @@ void GraphicsDevice::OutTextXY(int x, int y, std::string_view text) {
   }
   // Kept beside the pixels for presenters that cannot show 8x8 glyphs; it goes again
   // when something else draws in its box.
-  fb.Texts().Record(
-      TextEntry{std::string(text), left, top, cell, color, static_cast<TextAnchor>(justifyH_)});
+  RecordText(
+      fb, TextEntry{std::string(text), left, top, cell, color, static_cast<TextAnchor>(justifyH_)});
   Changed();
 }
 
