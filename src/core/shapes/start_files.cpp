@@ -11,13 +11,9 @@
 #include "core/bmp/bmp_headers.h"
 #include "core/bmp/rle8_encoder.h"
 #include "core/graphics/driver_file.h"
-#include "core/graphics/graphics_device.h"
 #include "core/palette/palette.h"
-#include "core/palette/start_palette.h"
 #include "core/random.h"
-#include "core/shapes/shapes.h"
-#include "pc/null_presenter.h"
-#include "pc/virtual_pc.h"
+#include "core/shapes/shape_depth_map.h"
 
 namespace veldan {
 namespace {
@@ -78,15 +74,8 @@ class TileNoise {
 }  // namespace
 
 std::vector<std::uint8_t> TorusDepthMap() {
-  VirtualPc pc;
-  NullPresenter presenter;
-  GraphicsDevice graphics(pc, presenter);
-  pc.framebuffer.SetMode(kTorusWidth, kTorusHeight, StartPalette());
-  // The state the shape menu leaves: thick outlines.
-  graphics.SetLineStyle(0, 0, 3);
-  DrawDoughnut(graphics);
-  const std::span<const std::uint8_t> pixels = pc.framebuffer.Pixels();
-  return {pixels.begin(), pixels.end()};
+  Random unused;
+  return ShapeDepthMap(Shape::kDoughnut, kTorusWidth, kTorusHeight, unused, "");
 }
 
 std::string TorusFile() {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shapes/shapes.h"
+#include "core/shapes/shape_depth_map.h"
 
 namespace veldan {
 namespace {
@@ -42,7 +42,8 @@ void EchoMessage(GraphicsDevice& graphics, int centreY, std::string_view typed) 
   graphics.OutTextXY(graphics.GetMaxX() / 2, centreY, typed);
 }
 
-void AskAndDrawMessage(Program& program) {
+// Asks for the message; an empty line is the program's name.
+std::string AskMessage(Program& program) {
   GraphicsDevice& graphics = program.graphics;
   graphics.SetTextJustify(1, 1);
   graphics.SetColor(kMenuColor);
@@ -52,10 +53,31 @@ void AskAndDrawMessage(Program& program) {
   const int echoY = promptY + graphics.TextHeight("H") + 2;
   std::string text = program.console.ReadLine(
       255, [&](std::string_view typed) { EchoMessage(graphics, echoY, typed); });
-  if (text.empty()) text = "VELDAN";
+  if (text.empty()) text = kDefaultMessage;
   // The prompt and the echo go with the clear: the depth map holds the message only.
   graphics.ClearDevice();
-  DrawMessage(graphics, text);
+  return text;
+}
+
+Shape ShapeOfKey(std::uint8_t key) {
+  switch (key) {
+    case 'D':
+      return Shape::kDoughnut;
+    case 'S':
+      return Shape::kSphere;
+    case 'P':
+      return Shape::kPyramid;
+    case 'W':
+      return Shape::kWaves;
+    case 'C':
+      return Shape::kColumns;
+    case 'M':
+      return Shape::kMessage;
+    case 'T':
+      return Shape::kTestPattern;
+    default:
+      return Shape::kFlat;
+  }
 }
 
 }  // namespace
@@ -67,31 +89,9 @@ void GenerateDepthMap(Program& program) {
   const std::uint8_t key = UpCase(program.console.ReadKey());
   // The menu must never reach the depth map.
   graphics.ClearDevice();
-  switch (key) {
-    case 'D':
-      DrawDoughnut(graphics);
-      break;
-    case 'S':
-      DrawSphere(graphics);
-      break;
-    case 'P':
-      DrawPyramid(graphics);
-      break;
-    case 'W':
-      DrawWaves(graphics);
-      break;
-    case 'C':
-      DrawColumns(graphics, program.random);
-      break;
-    case 'M':
-      AskAndDrawMessage(program);
-      break;
-    case 'T':
-      DrawTestPattern(graphics);
-      break;
-    default:
-      break;  // the flat map: every pixel stays 0
-  }
+  const Shape shape = ShapeOfKey(key);
+  const std::string message = shape == Shape::kMessage ? AskMessage(program) : std::string();
+  DrawShape(graphics, shape, program.random, message);
 }
 
 }  // namespace veldan
