@@ -17,6 +17,7 @@
 
 #include "core/file/same_file.h"
 #include "core/image/image_rows.h"
+#include "render/drawn_depth.h"
 #include "render/output_file.h"
 #include "render/output_palette.h"
 #include "render/pattern_tile.h"
@@ -53,7 +54,15 @@ struct Options {
   int jobs = 0;
   std::optional<std::uint32_t> seed;
   bool quiet = false;
+  std::string shape;                   // --shape NAME
+  std::optional<std::string> message;  // --message TEXT
+  std::string size;                    // --size WxH
+  std::string saveDepth;               // --save-depth FILE
+  bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
+
+// The longest message the shape menu takes.
+constexpr std::size_t kMaxMessage = 255;
 
 std::optional<OutputFormat> FormatNamed(const std::string& name) {
   if (name == "bmp") return OutputFormat::kBmp;
@@ -176,18 +185,68 @@ void CheckRepeat(int repeat, int patternWidth) {
   }
 }
 
+struct Size {
+  int width = 640;  // the default video mode's
+  int height = 480;
+};
+
+Size ParseSize(const std::string& text) {
+  if (text.empty()) return Size{};
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) throw UsageError("--size takes WxH, not " + text);
+  Size size{ParseWhole(text.substr(0, x), "--size width"),
+            ParseWhole(text.substr(x + 1), "--size height")};
+  if (size.width < 1 || size.height < 1 || size.width > kMaxImageSide ||
+      size.height > kMaxImageSide) {
+    throw UsageError("--size takes 1..65535 x 1..65535, not " + text);
+  }
+  if (std::int64_t{size.width} * size.height > kMaxDrawnPixels) {
+    throw UsageError("--size " + text + " is more than " + std::to_string(kMaxDrawnPixels) +
+                     " pixels, the most a drawn depth map may have");
+  }
+  return size;
+}
+
+// What the depth maps come from: files, or one map drawn by --shape or --message.
+void CheckSources(const Options& o) {
+  if (o.Drawn()) {
+    if (!o.depths.empty()) {
+      throw UsageError(std::string(o.shape.empty() ? "--message" : "--shape") +
+                       " draws the depth map: give no DEPTH file with it");
+    }
+    if (o.output.empty()) throw UsageError("a drawn depth map takes -o FILE, not -O DIR");
+    if (o.message && o.message->size() > kMaxMessage) {
+      throw UsageError("--message takes at most 255 characters, not " +
+                       std::to_string(o.message->size()));
+    }
+    if (!o.saveDepth.empty() && !FormatNamed(LowerExtension(o.saveDepth))) {
+      throw UsageError("cannot tell the format of --save-depth " + o.saveDepth +
+                       " from its name: end it in .bmp, .png or .ppm");
+    }
+    if (!o.saveDepth.empty() && o.saveDepth == o.output) {
+      throw UsageError("--save-depth and -o name the same file " + o.output);
+    }
+    return;
+  }
+  if (o.depths.empty()) throw UsageError("give a DEPTH map, --shape NAME or --message TEXT");
+  if (!o.size.empty()) throw UsageError("--size goes with --shape or --message");
+  if (!o.saveDepth.empty()) throw UsageError("--save-depth goes with --shape or --message");
+}
+
 std::vector<RenderJob> PlanJobs(const Options& o) {
   std::optional<OutputFormat> format;
   if (!o.format.empty()) format = FormatNamed(o.format);
   std::vector<RenderJob> jobs;
   if (!o.output.empty()) {
     if (o.depths.size() > 1) throw UsageError("-o takes one depth map; use -O DIR for several");
+    const std::string depth =
+        o.Drawn() ? (o.shape.empty() ? "--message" : "--shape " + o.shape) : o.depths.front();
     if (!format) format = FormatNamed(LowerExtension(o.output));
     if (!format) {
       throw UsageError("cannot tell the output format from " + o.output +
                        ": give --format bmp, png or ppm");
     }
-    jobs.push_back(RenderJob{o.depths.front(), o.output, *format});
+    jobs.push_back(RenderJob{depth, o.output, *format});
     return jobs;
   }
   if (!format) format = OutputFormat::kPng;
@@ -243,11 +302,28 @@ void Report(const std::string& message) {
 }
 
 int Run(const Options& options) {
+  CheckSources(options);
   const RenderSettings settings = SettingsOf(options);
+  const Size size = ParseSize(options.size);
   std::vector<RenderJob> jobs = PlanJobs(options);
   PatternTile pattern = Magnify(MakePattern(options.pattern, settings.seed), settings.magnify);
   CheckRepeat(settings.repeat, pattern.width);
   const Colors256 palette = OutputPalette(settings, pattern);
+
+  std::optional<DrawnDepth> drawn;
+  if (options.Drawn()) {
+    const Shape shape = options.shape.empty() ? Shape::kMessage : *ShapeNamed(options.shape);
+    drawn = DrawDepth(shape, size.width, size.height, settings.seed, options.message.value_or(""));
+    jobs.front().drawn = &*drawn;
+    if (!options.saveDepth.empty()) {
+      try {
+        SaveDrawnDepth(*drawn, options.saveDepth, *FormatNamed(LowerExtension(options.saveDepth)));
+      } catch (const OutputError& e) {
+        Report(options.saveDepth + ": " + e.what());
+        return kExitFailed;
+      }
+    }
+  }
 
   // Blocked before any thread starts, so every thread leaves the signals to the watch;
   // a closed pipe or a file-size limit is an error of the write, not the end.
@@ -269,8 +345,9 @@ int Run(const Options& options) {
       if (!outputs.insert(job.outputPath).second) {
         throw OutputError("an earlier depth map of the same name makes " + job.outputPath);
       }
-      if (job.outputPath != "-" && (IsSameFile(job.outputPath, job.depthPath) ||
-                                    IsSameFile(job.outputPath, options.pattern))) {
+      if (job.outputPath != "-" &&
+          ((job.drawn == nullptr && IsSameFile(job.outputPath, job.depthPath)) ||
+           IsSameFile(job.outputPath, options.pattern))) {
         throw OutputError("is one of the inputs: nothing was made");
       }
       RenderFile(job, context);
@@ -308,10 +385,9 @@ int main(int argc, char** argv) {
   CLI::App app{"veldan-render: random-dot hidden images (autostereograms) from depth maps.",
                "veldan-render"};
   app.set_version_flag("--version", "veldan-render " VELDAN_VERSION);
-  app.add_option("DEPTH", o.depths, "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM)")->required();
+  app.add_option("DEPTH", o.depths, "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM)");
   app.add_option("-p,--pattern", o.pattern,
-                 "pattern file, or random[=WxH] (the program's random dots)")
-      ->required();
+                 "pattern file, or random[=WxH] (the program's random dots)");
   auto* out = app.add_option("-o,--output", o.output, "output file, - for standard output");
   auto* dir =
       app.add_option("-O,--output-dir", o.outputDir, "output folder: one file per depth map");
@@ -338,9 +414,20 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 1024));
   app.add_option("--seed", o.seed, "seed of the random pattern and palette (default: the time)");
   app.add_flag("-q,--quiet", o.quiet, "no progress bar, no summary");
+  auto* shape = app.add_option("--shape", o.shape,
+                               "draw the depth map: doughnut, sphere, pyramid, waves, columns "
+                               "or testpattern (the program's shapes)")
+                    ->check(CLI::IsMember(
+                        {"doughnut", "sphere", "pyramid", "waves", "columns", "testpattern"}));
+  auto* message =
+      app.add_option("--message", o.message, "draw the depth map: TEXT at depth 10, centred");
+  shape->excludes(message);
+  app.add_option("--size", o.size, "the drawn depth map's size WxH (default 640x480)");
+  app.add_option("--save-depth", o.saveDepth, "keep the drawn depth map in FILE (.bmp .png .ppm)");
   try {
     app.parse(argc, argv);
     if (o.output.empty() && o.outputDir.empty()) throw veldan::UsageError("give -o FILE or -O DIR");
+    if (o.pattern.empty()) throw veldan::UsageError("give -p PATTERN (a file, or random)");
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : veldan::kExitUsage;

@@ -10,6 +10,7 @@
 
 #include "core/image/bmp_rows.h"
 #include "render/depth_values.h"
+#include "render/drawn_depth.h"
 #include "render/image_sink.h"
 #include "render/open_image.h"
 #include "render/overlay.h"
@@ -108,7 +109,9 @@ std::unique_ptr<ImageSink> MakeSink(OutputFormat format, OutputFile& file, const
 
 void RenderFile(const RenderJob& job, const RenderContext& context) {
   const RenderSettings& settings = context.settings;
-  std::unique_ptr<ImageRows> depthMap = OpenImage(job.depthPath);
+  const bool wantBottomUp = job.format == OutputFormat::kBmp;
+  std::unique_ptr<ImageRows> depthMap =
+      job.drawn != nullptr ? DrawnRows(*job.drawn, wantBottomUp) : OpenImage(job.depthPath);
   auto* bmp = dynamic_cast<BmpRows*>(depthMap.get());
   const ImageInfo info = depthMap->Info();
   const DepthValues depthValues(info, settings.depth);
@@ -126,11 +129,11 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
       bmp->Headers().info.biHeight > 0) {
     shape.depthHeaders = bmp->Headers();
   }
+  if (job.drawn != nullptr) shape.depthHeaders = job.drawn->headers;
 
   // The rows go out in the order the output wants: a BMP depth map turns over when
   // the output is not a BMP; a top-down picture is placed row by row into a BMP file,
   // or written as a top-down BMP where the output cannot place rows (a pipe).
-  const bool wantBottomUp = job.format == OutputFormat::kBmp;
   if (info.bottomUp != wantBottomUp && bmp != nullptr) bmp->Reverse();
   const bool bottomUpRows = depthMap->Info().bottomUp;
 

@@ -18,10 +18,13 @@ class RenderCancelled : public std::runtime_error {
   RenderCancelled() : std::runtime_error("interrupted") {}
 };
 
+struct DrawnDepth;
+
 struct RenderJob {
-  std::string depthPath;
+  std::string depthPath;   // the depth map's file, or what drew it ("--shape sphere")
   std::string outputPath;  // "-": standard output
   OutputFormat format = OutputFormat::kPng;
+  const DrawnDepth* drawn = nullptr;  // a depth map drawn in memory instead of a file
 };
 
 struct RenderContext {

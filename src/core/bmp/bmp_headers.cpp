@@ -138,6 +138,16 @@ void SetStandardHeader(BmpHeaders& headers) {
   headers.info.biClrImportant = 0;
 }
 
+BmpHeaders DepthMapHeaders(std::int32_t width, std::int32_t height) {
+  BmpHeaders headers;
+  SetStandardHeader(headers);
+  headers.info.biWidth = width;
+  headers.info.biHeight = height;
+  headers.info.biSizeImage = width * height;
+  headers.file.bfSize = headers.file.bfOffBits + headers.info.biSizeImage;
+  return headers;
+}
+
 std::int64_t RowBytes(std::int64_t width, int bitCount) {
   if (width < 1) return 0;
   switch (bitCount) {

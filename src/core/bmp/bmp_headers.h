@@ -52,6 +52,10 @@ std::array<std::uint8_t, BmpInfoHeader::kSize> EncodeInfoHeader(const BmpInfoHea
 // The header template of every file the program creates from scratch; leaves
 // bfSize, biWidth, biHeight and biSizeImage as they were.
 void SetStandardHeader(BmpHeaders& headers);
+// The headers of the depth map the shape menu saves, width x height: the standard
+// header with the image size width * height, unfilled, as the program has always
+// given it.
+BmpHeaders DepthMapHeaders(std::int32_t width, std::int32_t height);
 
 // Bytes of one stored row: `width` pixels of `bitCount` bits, filled up to a
 // multiple of 4. 0 for bit counts other than 1, 4 and 8, and for widths below 1.

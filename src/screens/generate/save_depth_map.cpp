@@ -24,11 +24,7 @@ void SaveDepthMap(Program& program) {
   const int width = graphics.GetMaxX() + 1;
   const int height = graphics.GetMaxY() + 1;
   BmpHeaders& headers = program.inputHeaders;
-  SetStandardHeader(headers);
-  headers.info.biWidth = width;
-  headers.info.biHeight = height;
-  headers.info.biSizeImage = width * height;
-  headers.file.bfSize = headers.file.bfOffBits + headers.info.biSizeImage;
+  headers = DepthMapHeaders(width, height);
   WriteBmpHeaders(file, headers);
   file.Seek(headers.file.bfOffBits);
 

@@ -1,0 +1,100 @@
+#include "render/drawn_depth.h"
+
+#include <algorithm>
+#include <span>
+
+#include "core/random.h"
+#include "render/image_sink.h"
+#include "render/output_file.h"
+
+namespace veldan {
+namespace {
+
+class DrawnRowsImpl : public ImageRows {
+ public:
+  DrawnRowsImpl(const DrawnDepth& depth, bool bottomUp) : depth_(depth) {
+    info_.width = depth.width;
+    info_.height = depth.height;
+    info_.kind = PixelKind::kIndexed;
+    info_.bottomUp = bottomUp;
+    info_.palette.resize(256);
+    for (int i = 0; i < 256; ++i) {
+      const auto v = static_cast<std::uint8_t>(i);
+      info_.palette[static_cast<std::size_t>(i)] = Rgb8{v, v, v};
+    }
+  }
+  const ImageInfo& Info() const override { return info_; }
+  void ReadRow(std::span<std::uint8_t> row) override {
+    const std::int64_t y = info_.bottomUp ? depth_.height - 1 - next_ : next_;
+    ++next_;
+    const auto width = static_cast<std::size_t>(depth_.width);
+    const auto from = depth_.pixels.begin() + static_cast<std::ptrdiff_t>(y * depth_.width);
+    std::copy(from, from + static_cast<std::ptrdiff_t>(width), row.begin());
+  }
+
+ private:
+  const DrawnDepth& depth_;
+  ImageInfo info_;
+  std::int64_t next_ = 0;
+};
+
+Colors256 GreyRamp() {
+  Colors256 grey{};
+  for (int i = 0; i < 256; ++i) {
+    const auto v = static_cast<std::uint8_t>(i);
+    grey[static_cast<std::size_t>(i)] = Rgb8{v, v, v};
+  }
+  return grey;
+}
+
+}  // namespace
+
+DrawnDepth DrawDepth(Shape shape, int width, int height, std::uint32_t seed,
+                     const std::string& message) {
+  Random random;
+  random.Seed(seed);
+  DrawnDepth depth;
+  depth.width = width;
+  depth.height = height;
+  depth.pixels =
+      ShapeDepthMap(shape, width, height, random,
+                    shape == Shape::kMessage && message.empty() ? kDefaultMessage : message);
+  depth.headers = DepthMapHeaders(width, height);
+  return depth;
+}
+
+std::unique_ptr<ImageRows> DrawnRows(const DrawnDepth& depth, bool bottomUp) {
+  return std::make_unique<DrawnRowsImpl>(depth, bottomUp);
+}
+
+void SaveDrawnDepth(const DrawnDepth& depth, const std::string& path, OutputFormat format) {
+  SinkShape shape;
+  shape.width = depth.width;
+  shape.height = depth.height;
+  shape.indexed = true;
+  shape.palette = GreyRamp();
+  shape.depthHeaders = depth.headers;
+  OutputFile file(path);
+  std::unique_ptr<ImageSink> sink;
+  switch (format) {
+    case OutputFormat::kBmp:
+      sink = MakeBmpSink(file, shape, false);
+      break;
+    case OutputFormat::kPng:
+      sink = MakePngSink(file, shape);
+      break;
+    case OutputFormat::kPpm:
+      sink = MakePpmSink(file, shape);
+      break;
+  }
+  const auto width = static_cast<std::size_t>(depth.width);
+  for (int k = 0; k < depth.height; ++k) {
+    const int y = sink->BottomUp() ? depth.height - 1 - k : k;
+    sink->WriteRow(y, std::span(depth.pixels).subspan(static_cast<std::size_t>(y) * width, width));
+  }
+  sink->Finish();
+  sink.reset();
+  file.Commit();
+}
+
+}  // namespace veldan

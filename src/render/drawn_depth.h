@@ -1,0 +1,39 @@
+#pragma once
+// A depth map drawn in memory by the program's shape generators (--shape,
+// --message): rendered as a depth-map file would be, and kept on request.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bmp/bmp_headers.h"
+#include "core/image/image_rows.h"
+#include "core/shapes/shape_depth_map.h"
+#include "render/render_settings.h"
+
+namespace veldan {
+
+struct DrawnDepth {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // depths, top row first
+  BmpHeaders headers;                // the shape menu's saved depth map's
+};
+
+// The most pixels a drawn depth map may have (it is held whole in memory).
+inline constexpr std::int64_t kMaxDrawnPixels = std::int64_t{1} << 28;
+
+// `shape` at width x height, the columns' random numbers from `seed` as the
+// interactive program started with that seed draws them.
+DrawnDepth DrawDepth(Shape shape, int width, int height, std::uint32_t seed,
+                     const std::string& message);
+
+// Rows of the drawn map as an indexed picture whose index is the depth (and whose
+// colour is the grey of that value), in the order asked for.
+std::unique_ptr<ImageRows> DrawnRows(const DrawnDepth& depth, bool bottomUp);
+
+// Writes the map to `path` in `format` (grey value = depth; an 8-bit BMP with the
+// shape menu's headers); OutputError when it cannot be written.
+void SaveDrawnDepth(const DrawnDepth& depth, const std::string& path, OutputFormat format);
+
+}  // namespace veldan
