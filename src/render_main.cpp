@@ -18,12 +18,15 @@
 #include "core/file/same_file.h"
 #include "core/image/image_rows.h"
 #include "render/drawn_depth.h"
+#include "render/grey_picture.h"
 #include "render/output_file.h"
 #include "render/output_palette.h"
 #include "render/pattern_tile.h"
 #include "render/progress_bar.h"
 #include "render/render_job.h"
 #include "render/render_settings.h"
+#include "render/reveal.h"
+#include "render/rgb_picture.h"
 
 namespace veldan {
 namespace {
@@ -58,6 +61,8 @@ struct Options {
   std::optional<std::string> message;  // --message TEXT
   std::string size;                    // --size WxH
   std::string saveDepth;               // --save-depth FILE
+  std::string reveal;                  // --reveal HIDDEN
+  bool symmetryGiven = false;
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -376,6 +381,85 @@ int Run(const Options& options) {
   return failed > 0 ? kExitFailed : 0;
 }
 
+// --reveal HIDDEN -o DEPTH: the depth map back out of a hidden image.
+int RunReveal(const Options& o) {
+  if (!o.depths.empty() || o.Drawn()) {
+    throw UsageError("--reveal reads its hidden image: give no DEPTH file, --shape or --message");
+  }
+  if (o.output.empty()) throw UsageError("--reveal takes -o FILE for the depth map");
+  if (!o.pattern.empty()) throw UsageError("--reveal needs no pattern: leave out -p");
+  std::optional<OutputFormat> format =
+      o.format.empty() ? FormatNamed(LowerExtension(o.output)) : FormatNamed(o.format);
+  if (!format) {
+    throw UsageError("cannot tell the output format from " + o.output +
+                     ": give --format bmp, png or ppm");
+  }
+  if (o.output != "-" && IsSameFile(o.output, o.reveal)) {
+    Report(o.output + ": is the hidden image: nothing was made");
+    return kExitFailed;
+  }
+  RgbPicture picture;
+  try {
+    picture = ReadRgbPicture(o.reveal);
+  } catch (const ImageError& e) {
+    Report(o.reveal + ": " + e.what());
+    return kExitFailed;
+  }
+  if (picture.width < 12) {
+    Report(o.reveal + ": too narrow to reveal: " + std::to_string(picture.width) +
+           " pixels wide, at least 12 are needed");
+    return kExitFailed;
+  }
+  if (o.repeat != 0 && (o.repeat < 4 || o.repeat > picture.width / 3)) {
+    throw UsageError("--repeat " + std::to_string(o.repeat) + " is outside 4.." +
+                     std::to_string(picture.width / 3) + " (a third of " + o.reveal + "'s width)");
+  }
+  RevealSettings settings;
+  settings.repeatHint = o.repeat;
+  settings.crossEyed = o.invert;
+  if (o.symmetryGiven) {
+    settings.anchor = o.symmetry == "ltr"   ? RevealSettings::Anchor::kLtr
+                      : o.symmetry == "rtl" ? RevealSettings::Anchor::kRtl
+                                            : RevealSettings::Anchor::kSymm;
+  }
+  settings.jobs =
+      o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+  SignalWatch watch;
+  ProgressBar bar(!o.quiet);
+  const auto start = std::chrono::steady_clock::now();
+  bar.StartFile(o.reveal, 1, 1);
+  const Revealed revealed = Reveal(picture, settings, watch.Cancel(), [&bar](double share) {
+    bar.Rows(static_cast<std::int64_t>(share * 1000), 1000);
+  });
+  bar.Clear();
+  if (watch.Cancel().load()) {
+    Report("interrupted: " + o.output + " was not made");
+    return 128 + watch.Signal();
+  }
+  if (!revealed.found) {
+    Report(o.reveal + ": no part of it repeats as a hidden image does: nothing was made");
+    return kExitFailed;
+  }
+  try {
+    WriteGreyPicture(o.output, *format, revealed.width, revealed.height, revealed.grey);
+  } catch (const OutputError& e) {
+    Report(o.output + ": " + e.what());
+    return kExitFailed;
+  }
+  if (!o.quiet) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr,
+                 "veldan-render: revealed %s in %.2f s: separations from %.1f (near, white) to "
+                 "%.1f pixels (far, black), far plane at %d\n",
+                 o.reveal.c_str(), seconds, revealed.nearest, revealed.farthest, revealed.farPlane);
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace veldan
 
@@ -399,8 +483,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 2.0));
   app.add_option("-r,--repeat", o.repeat,
                  "repeat 30..the pattern's width (default the pattern's width)");
-  app.add_option("-s,--symmetry", o.symmetry, "ltr, symm or rtl (default symm)")
-      ->check(CLI::IsMember({"ltr", "symm", "rtl"}));
+  auto* symmetry = app.add_option("-s,--symmetry", o.symmetry, "ltr, symm or rtl (default symm)")
+                       ->check(CLI::IsMember({"ltr", "symm", "rtl"}));
   app.add_flag("--invert,--cross-eyed", o.invert, "hide the picture for cross-eyed viewing");
   app.add_option("--palette", o.palette,
                  "pattern, map=FILE or random=N (N 0..8) for indexed output");
@@ -423,11 +507,17 @@ int main(int argc, char** argv) {
       app.add_option("--message", o.message, "draw the depth map: TEXT at depth 10, centred");
   shape->excludes(message);
   app.add_option("--size", o.size, "the drawn depth map's size WxH (default 640x480)");
+  app.add_option("--reveal", o.reveal,
+                 "recover the depth map from the hidden image HIDDEN into -o (--repeat: the far "
+                 "plane's separation, if known; --invert: for cross-eyed viewing)");
   app.add_option("--save-depth", o.saveDepth, "keep the drawn depth map in FILE (.bmp .png .ppm)");
   try {
     app.parse(argc, argv);
+    o.symmetryGiven = symmetry->count() > 0;
     if (o.output.empty() && o.outputDir.empty()) throw veldan::UsageError("give -o FILE or -O DIR");
-    if (o.pattern.empty()) throw veldan::UsageError("give -p PATTERN (a file, or random)");
+    if (o.pattern.empty() && o.reveal.empty()) {
+      throw veldan::UsageError("give -p PATTERN (a file, or random)");
+    }
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : veldan::kExitUsage;
@@ -436,7 +526,7 @@ int main(int argc, char** argv) {
     return veldan::kExitUsage;
   }
   try {
-    return veldan::Run(o);
+    return o.reveal.empty() ? veldan::Run(o) : veldan::RunReveal(o);
   } catch (const veldan::UsageError& e) {
     std::fprintf(stderr, "veldan-render: %s\n%s\n", e.what(), veldan::kHint);
     return veldan::kExitUsage;

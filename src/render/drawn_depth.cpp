@@ -4,8 +4,7 @@
 #include <span>
 
 #include "core/random.h"
-#include "render/image_sink.h"
-#include "render/output_file.h"
+#include "render/grey_picture.h"
 
 namespace veldan {
 namespace {
@@ -38,15 +37,6 @@ class DrawnRowsImpl : public ImageRows {
   std::int64_t next_ = 0;
 };
 
-Colors256 GreyRamp() {
-  Colors256 grey{};
-  for (int i = 0; i < 256; ++i) {
-    const auto v = static_cast<std::uint8_t>(i);
-    grey[static_cast<std::size_t>(i)] = Rgb8{v, v, v};
-  }
-  return grey;
-}
-
 }  // namespace
 
 DrawnDepth DrawDepth(Shape shape, int width, int height, std::uint32_t seed,
@@ -68,33 +58,7 @@ std::unique_ptr<ImageRows> DrawnRows(const DrawnDepth& depth, bool bottomUp) {
 }
 
 void SaveDrawnDepth(const DrawnDepth& depth, const std::string& path, OutputFormat format) {
-  SinkShape shape;
-  shape.width = depth.width;
-  shape.height = depth.height;
-  shape.indexed = true;
-  shape.palette = GreyRamp();
-  shape.depthHeaders = depth.headers;
-  OutputFile file(path);
-  std::unique_ptr<ImageSink> sink;
-  switch (format) {
-    case OutputFormat::kBmp:
-      sink = MakeBmpSink(file, shape, false);
-      break;
-    case OutputFormat::kPng:
-      sink = MakePngSink(file, shape);
-      break;
-    case OutputFormat::kPpm:
-      sink = MakePpmSink(file, shape);
-      break;
-  }
-  const auto width = static_cast<std::size_t>(depth.width);
-  for (int k = 0; k < depth.height; ++k) {
-    const int y = sink->BottomUp() ? depth.height - 1 - k : k;
-    sink->WriteRow(y, std::span(depth.pixels).subspan(static_cast<std::size_t>(y) * width, width));
-  }
-  sink->Finish();
-  sink.reset();
-  file.Commit();
+  WriteGreyPicture(path, format, depth.width, depth.height, depth.pixels, depth.headers);
 }
 
 }  // namespace veldan

@@ -1,0 +1,45 @@
+#include "render/grey_picture.h"
+
+#include <memory>
+
+#include "render/image_sink.h"
+#include "render/output_file.h"
+
+namespace veldan {
+
+void WriteGreyPicture(const std::string& path, OutputFormat format, int width, int height,
+                      std::span<const std::uint8_t> pixels,
+                      const std::optional<BmpHeaders>& headers) {
+  SinkShape shape;
+  shape.width = width;
+  shape.height = height;
+  shape.indexed = true;
+  for (int i = 0; i < 256; ++i) {
+    const auto v = static_cast<std::uint8_t>(i);
+    shape.palette[static_cast<std::size_t>(i)] = Rgb8{v, v, v};
+  }
+  shape.depthHeaders = headers;
+  OutputFile file(path);
+  std::unique_ptr<ImageSink> sink;
+  switch (format) {
+    case OutputFormat::kBmp:
+      sink = MakeBmpSink(file, shape, false);
+      break;
+    case OutputFormat::kPng:
+      sink = MakePngSink(file, shape);
+      break;
+    case OutputFormat::kPpm:
+      sink = MakePpmSink(file, shape);
+      break;
+  }
+  const auto w = static_cast<std::size_t>(width);
+  for (int k = 0; k < height; ++k) {
+    const int y = sink->BottomUp() ? height - 1 - k : k;
+    sink->WriteRow(y, pixels.subspan(static_cast<std::size_t>(y) * w, w));
+  }
+  sink->Finish();
+  sink.reset();
+  file.Commit();
+}
+
+}  // namespace veldan

@@ -1,0 +1,20 @@
+#pragma once
+// Depth maps written out: one byte a pixel, grey value = depth.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/bmp/bmp_headers.h"
+#include "render/render_settings.h"
+
+namespace veldan {
+
+// `pixels` (width x height, top row first) to `path` in `format` safely: an
+// indexed picture with a grey colour table (PNG, an 8-bit BMP with `headers` when
+// given) or a PPM of greys. OutputError when it cannot be written.
+void WriteGreyPicture(const std::string& path, OutputFormat format, int width, int height,
+                      std::span<const std::uint8_t> pixels,
+                      const std::optional<BmpHeaders>& headers = std::nullopt);
+
+}  // namespace veldan

@@ -1,0 +1,40 @@
+#pragma once
+// The depth map back out of a hidden image: for every pixel the horizontal
+// separation at which the picture best matches itself over a small window, to a
+// fraction of a pixel, smoothed where the match is ambiguous.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "render/rgb_picture.h"
+
+namespace veldan {
+
+struct RevealSettings {
+  int repeatHint = 0;      // > 0: the separation of the far plane, roughly
+  bool crossEyed = false;  // near is the larger separation
+  // Where the picture's maker placed a pixel's depth on its pair: at the pair's
+  // centre (as seen), or where its links start (the left end for links from the
+  // left, the right end for links from the right, each half for links from the centre).
+  enum class Anchor { kCentre, kLtr, kSymm, kRtl } anchor = Anchor::kCentre;
+  int jobs = 1;
+};
+
+struct Revealed {
+  int width = 0;
+  int height = 0;
+  std::vector<float> separation;   // pixels, top row first
+  std::vector<std::uint8_t> grey;  // near = bright, the separations' range stretched over 0..255
+  float nearest = 0;               // the separations the grey ramp spans
+  float farthest = 0;
+  int farPlane = 0;    // the separation of the farthest trusted matches
+  bool found = false;  // some pixel matched itself clearly: the picture hides something
+};
+
+// Reveals `picture`; `progress` gets the share done (0..1) from one thread;
+// `cancel` stops it early (the result is then incomplete).
+Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
+                const std::atomic<bool>& cancel, const std::function<void(double)>& progress);
+
+}  // namespace veldan
