@@ -63,6 +63,7 @@ struct Options {
   std::string saveDepth;               // --save-depth FILE
   std::string reveal;                  // --reveal HIDDEN
   bool symmetryGiven = false;
+  int oversample = 1;
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -174,6 +175,7 @@ RenderSettings SettingsOf(const Options& o) {
             : o.depth == "luma" ? DepthMode::kLuma
                                 : DepthMode::kAuto;
   s.seed = o.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
+  s.oversample = o.oversample;
   s.jobs =
       o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return s;
@@ -181,6 +183,18 @@ RenderSettings SettingsOf(const Options& o) {
 
 // The repeat the program allows for a pattern of width w: 30..w (w itself when the
 // pattern is narrower than 30).
+// Oversampled rows hold the repeat and the pattern's width N times over in the row
+// algorithm's 16-bit fields.
+void CheckOversample(int oversample, int repeat, int patternWidth) {
+  const int widest = std::max(repeat, patternWidth);
+  if (oversample > 1 && std::int64_t{widest} * oversample > 32767) {
+    throw UsageError("--oversample " + std::to_string(oversample) + " with a repeat or pattern " +
+                     std::to_string(widest) +
+                     " pixels wide passes 32767 fine pixels: use at most " +
+                     std::to_string(std::max(1, 32767 / widest)));
+  }
+}
+
 void CheckRepeat(int repeat, int patternWidth) {
   if (repeat == 0) return;
   const int low = std::min(30, patternWidth);
@@ -313,6 +327,7 @@ int Run(const Options& options) {
   std::vector<RenderJob> jobs = PlanJobs(options);
   PatternTile pattern = Magnify(MakePattern(options.pattern, settings.seed), settings.magnify);
   CheckRepeat(settings.repeat, pattern.width);
+  CheckOversample(settings.oversample, settings.repeat, pattern.width);
   const Colors256 palette = OutputPalette(settings, pattern);
 
   std::optional<DrawnDepth> drawn;
@@ -507,6 +522,9 @@ int main(int argc, char** argv) {
       app.add_option("--message", o.message, "draw the depth map: TEXT at depth 10, centred");
   shape->excludes(message);
   app.add_option("--size", o.size, "the drawn depth map's size WxH (default 640x480)");
+  app.add_option("--oversample", o.oversample,
+                 "1..8: links in shifts of 1/N pixel, for smoother depth (default 1)")
+      ->check(CLI::Range(1, 8));
   app.add_option("--reveal", o.reveal,
                  "recover the depth map from the hidden image HIDDEN into -o (--repeat: the far "
                  "plane's separation, if known; --invert: for cross-eyed viewing)");

@@ -11,6 +11,7 @@
 #include "core/image/bmp_rows.h"
 #include "render/depth_values.h"
 #include "render/drawn_depth.h"
+#include "render/fine_row.h"
 #include "render/image_sink.h"
 #include "render/open_image.h"
 #include "render/overlay.h"
@@ -70,12 +71,23 @@ struct RowMaker {
   int height = 0;
   bool bottomUpRows = false;  // the reader's order
 
-  // Row `t` of the reader's order, depths in, output pixels out.
-  void Make(RowAlgorithm& algorithm, std::vector<std::uint16_t>& columns, std::int64_t t,
-            std::span<const std::uint8_t> depth, std::span<std::uint8_t> out) const {
+  // Row `t` of the reader's order, depths in, output pixels out; `fine` when the
+  // rows are oversampled.
+  void Make(RowAlgorithm& algorithm, FineRow* fine, std::vector<std::uint16_t>& columns,
+            std::int64_t t, std::span<const std::uint8_t> depth,
+            std::span<std::uint8_t> out) const {
     const std::int64_t y = bottomUpRows ? height - 1 - t : t;  // from the top
     const std::int64_t k = height - 1 - y;                     // from the bottom
     const std::span<const std::uint8_t> patternRow = pattern.RowFromBottom(k);
+    if (fine != nullptr) {
+      fine->Compute(depth, patternRow, pattern.trueColor, out);
+      if (pattern.trueColor) {
+        overlay.ApplyRgb(y, out, overlayColors);
+      } else {
+        overlay.Apply(y, out);
+      }
+      return;
+    }
     if (!pattern.trueColor) {
       algorithm.ComputeIndexed(depth, patternRow, out);
       overlay.Apply(y, out);
@@ -166,6 +178,10 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
   auto worker = [&]() {
     try {
       RowAlgorithm algorithm(rowSettings, width);
+      std::unique_ptr<FineRow> fine;
+      if (settings.oversample > 1) {
+        fine = std::make_unique<FineRow>(rowSettings, width, settings.oversample);
+      }
       std::vector<std::uint16_t> columns(static_cast<std::size_t>(width));
       for (;;) {
         std::int64_t sequence = 0;
@@ -191,7 +207,7 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
               static_cast<std::size_t>(r) * width, static_cast<std::size_t>(width));
           const auto o =
               std::span(b.out).subspan(static_cast<std::size_t>(r) * outRowBytes, outRowBytes);
-          maker.Make(algorithm, columns, b.firstRow + r, d, o);
+          maker.Make(algorithm, fine.get(), columns, b.firstRow + r, d, o);
         }
         std::lock_guard<std::mutex> guard(pipe.lock);
         b.state = Block::State::kComputed;

@@ -27,6 +27,7 @@ struct RenderSettings {
   DepthMode depth = DepthMode::kAuto;
   std::uint32_t seed = 0;
   int jobs = 1;
+  int oversample = 1;  // 1..8: links in shifts of 1/oversample pixel
 };
 
 // The row algorithm's settings for a pattern `patternWidth` pixels wide.

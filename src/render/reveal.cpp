@@ -215,14 +215,16 @@ void PreferFraction(const RgbPicture& p, int x, int y, int lo, PixelSearch& ps) 
   }
 }
 
-// The separation of a searched pixel, to a fraction of a pixel: the vertex of the
-// parabola through the costs about the best whole separation.
+// The separation of a searched pixel, to a fraction of a pixel, from the costs about
+// the best whole separation.
 float Refine(const PixelSearch& ps) {
   const auto s = static_cast<float>(ps.separation);
   if (ps.before == kNone || ps.after == kNone) return s;
-  const float bend = ps.before - 2 * ps.best + ps.after;
-  if (bend <= 0) return s;
-  return s + std::clamp(0.5f * (ps.before - ps.after) / bend, -0.5f, 0.5f);
+  // The costs are sums of absolute differences, which rise in a V about the true
+  // separation: the vertex of the V through the three.
+  const float rise = std::max(ps.before, ps.after) - ps.best;
+  if (rise <= 0) return s;
+  return s + std::clamp(0.5f * (ps.before - ps.after) / rise, -0.5f, 0.5f);
 }
 
 // A match is trusted when its best cost stands well below the pixel's usual cost
@@ -308,7 +310,7 @@ void Median5(int width, int height, std::vector<float>& values) {
 // A pair centred at c with separation s whose depth was placed where its links
 // start lies (far - s) / 2 to the right of c (links from the left) or to the left
 // (from the right); each row's separations move there, the nearer kept where two
-// land on one pixel, gaps taking the pixel before.
+// land on one pixel.
 void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anchor,
                    std::vector<float>& sep) {
   std::vector<float> row(static_cast<std::size_t>(width));
@@ -324,12 +326,61 @@ void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anch
       float& at = row[static_cast<std::size_t>(p)];
       if (at == kNone || std::abs(far - line[c]) > std::abs(far - at)) at = line[c];
     }
-    float last = far;
-    for (int x = 0; x < width; ++x) {
-      if (row[static_cast<std::size_t>(x)] == kNone) row[static_cast<std::size_t>(x)] = last;
-      last = row[static_cast<std::size_t>(x)];
+    // Gaps (where links start from the centre, no link carries the depths between
+    // the two starts) take the straight line between their ends.
+    int x = 0;
+    while (x < width) {
+      if (row[static_cast<std::size_t>(x)] != kNone) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < width && row[static_cast<std::size_t>(end)] == kNone) ++end;
+      const float left = x > 0 ? row[static_cast<std::size_t>(x - 1)] : kNone;
+      const float right = end < width ? row[static_cast<std::size_t>(end)] : kNone;
+      for (int k = x; k < end; ++k) {
+        float v = far;
+        if (left != kNone && right != kNone) {
+          v = left +
+              (right - left) * static_cast<float>(k - x + 1) / static_cast<float>(end - x + 1);
+        } else if (left != kNone) {
+          v = left;
+        } else if (right != kNone) {
+          v = right;
+        }
+        row[static_cast<std::size_t>(k)] = v;
+      }
+      x = end;
     }
     std::copy(row.begin(), row.end(), line);
+  }
+}
+
+// The mean of the values within `near` of each one over a (2 reach + 1)-square
+// window: the noise of single matches on a smooth surface goes, steps of more than
+// `near` stay.
+void SmoothAlike(int width, int height, int reach, float near, std::vector<float>& values) {
+  const std::vector<float> in = values;
+  const auto at = [width](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(x);
+  };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const float centre = in[at(x, y)];
+      float sum = 0;
+      int n = 0;
+      for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r) {
+        for (int c = std::max(0, x - reach); c <= std::min(width - 1, x + reach); ++c) {
+          const float v = in[at(c, r)];
+          if (std::abs(v - centre) <= near) {
+            sum += v;
+            ++n;
+          }
+        }
+      }
+      values[at(x, y)] = sum / static_cast<float>(n);
+    }
   }
 }
 
@@ -422,7 +473,7 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
 }
 
 // The narrowest and the widest separation that many of `values` share (2% of them
-// within a pixel either way): a few wrong matches beyond them do not count.
+// within 2% of it): a few wrong matches beyond them do not count.
 struct MassEdges {
   float narrowest = 0;
   float widest = 0;
@@ -431,20 +482,25 @@ struct MassEdges {
 MassEdges EdgesOfMass(const std::vector<float>& values) {
   if (values.empty()) return MassEdges{};
   const float top = *std::max_element(values.begin(), values.end());
-  std::vector<int> bins(static_cast<std::size_t>(std::max(0.0f, top)) + 3, 0);
-  for (float v : values) ++bins[static_cast<std::size_t>(std::max(0.0f, v)) + 1];
+  const auto last = static_cast<std::size_t>(std::max(0.0f, top));
+  std::vector<int> below(last + 2, 0);  // below[b]: how many are under b
+  for (float v : values) ++below[static_cast<std::size_t>(std::max(0.0f, v)) + 1];
+  for (std::size_t b = 1; b < below.size(); ++b) below[b] += below[b - 1];
   const auto enough = static_cast<int>(0.02 * static_cast<double>(values.size()));
-  auto around = [&](std::size_t b) { return bins[b - 1] + bins[b] + bins[b + 1]; };
+  auto around = [&](std::size_t b) {
+    const std::size_t reach = std::max<std::size_t>(1, b / 50);
+    return below[std::min(last + 1, b + reach + 1)] - below[b > reach ? b - reach : 0];
+  };
   MassEdges edges{Percentile(values, 0.5), Percentile(values, 0.5)};
-  for (std::size_t b = 1; b + 1 < bins.size(); ++b) {
+  for (std::size_t b = 0; b <= last; ++b) {
     if (around(b) > enough) {
-      edges.narrowest = static_cast<float>(b - 1);
+      edges.narrowest = static_cast<float>(b);
       break;
     }
   }
-  for (std::size_t b = bins.size() - 2; b >= 1; --b) {
+  for (std::size_t b = last + 1; b-- > 0;) {
     if (around(b) > enough) {
-      edges.widest = static_cast<float>(b - 1);
+      edges.widest = static_cast<float>(b);
       break;
     }
   }
@@ -560,10 +616,10 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   }
   FillAmbiguous(width, height, out.separation, trusted, static_cast<float>(out.farPlane));
   Median5(width, height, out.separation);
-  RowMedian(width, height, std::max(2, edge / 7), out.separation);
-  if (std::getenv("RCLOSE"))
-    CloseFarStrips(width, height, std::atoi(std::getenv("RCLOSE")), settings.crossEyed,
-                   out.separation);
+  const int reach = std::max(2, edge / 7);
+  RowMedian(width, height, reach, out.separation);
+  CloseFarStrips(width, height, reach, settings.crossEyed, out.separation);
+  SmoothAlike(width, height, 4, 0.75f, out.separation);
   if (settings.anchor != RevealSettings::Anchor::kCentre) {
     MoveToAnchors(width, height, static_cast<float>(out.farPlane), settings.anchor, out.separation);
   }
