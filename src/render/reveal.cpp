@@ -472,21 +472,21 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
   for (std::thread& t : threads) t.join();
 }
 
-// The narrowest and the widest separation that many of `values` share (2% of them
-// within 2% of it): a few wrong matches beyond them do not count.
+// The narrowest and the widest separation that many of `values` share (`share` of
+// them within 2% of it): a few wrong matches beyond them do not count.
 struct MassEdges {
   float narrowest = 0;
   float widest = 0;
 };
 
-MassEdges EdgesOfMass(const std::vector<float>& values) {
+MassEdges EdgesOfMass(const std::vector<float>& values, double share = 0.02) {
   if (values.empty()) return MassEdges{};
   const float top = *std::max_element(values.begin(), values.end());
   const auto last = static_cast<std::size_t>(std::max(0.0f, top));
   std::vector<int> below(last + 2, 0);  // below[b]: how many are under b
   for (float v : values) ++below[static_cast<std::size_t>(std::max(0.0f, v)) + 1];
   for (std::size_t b = 1; b < below.size(); ++b) below[b] += below[b - 1];
-  const auto enough = static_cast<int>(0.02 * static_cast<double>(values.size()));
+  const auto enough = static_cast<int>(share * static_cast<double>(values.size()));
   auto around = [&](std::size_t b) {
     const std::size_t reach = std::max<std::size_t>(1, b / 50);
     return below[std::min(last + 1, b + reach + 1)] - below[b > reach ? b - reach : 0];
@@ -571,7 +571,8 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // The search proper stays below twice the narrowest separation, where pairs two
   // links apart match exactly, but reaches past the widest.
   const SampleRange sample = SampleSeparations(picture, lo, hi, settings.jobs, cancel);
-  const float top = std::max(1.9f * sample.narrowest, 1.08f * sample.widest + 2);
+  const float top = std::max(std::min(1.9f * sample.narrowest, 1.3f * sample.widest + 2),
+                             1.08f * sample.widest + 2);
   hi = std::clamp(static_cast<int>(std::floor(top)), lo, hi);
   lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
 
@@ -619,7 +620,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   const int reach = std::max(2, edge / 7);
   RowMedian(width, height, reach, out.separation);
   CloseFarStrips(width, height, reach, settings.crossEyed, out.separation);
-  SmoothAlike(width, height, 4, 0.75f, out.separation);
+  SmoothAlike(width, height, 5, 0.75f, out.separation);
   if (settings.anchor != RevealSettings::Anchor::kCentre) {
     MoveToAnchors(width, height, static_cast<float>(out.farPlane), settings.anchor, out.separation);
   }
