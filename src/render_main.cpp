@@ -64,6 +64,7 @@ struct Options {
   std::string reveal;                  // --reveal HIDDEN
   bool symmetryGiven = false;
   int oversample = 1;
+  std::string algorithm = "classic";
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -176,6 +177,10 @@ RenderSettings SettingsOf(const Options& o) {
                                 : DepthMode::kAuto;
   s.seed = o.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
   s.oversample = o.oversample;
+  s.hsr = o.algorithm == "hsr";
+  if (s.hsr && o.oversample > 1) {
+    throw UsageError("--oversample goes with --algorithm classic only");
+  }
   s.jobs =
       o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return s;
@@ -522,6 +527,10 @@ int main(int argc, char** argv) {
       app.add_option("--message", o.message, "draw the depth map: TEXT at depth 10, centred");
   shape->excludes(message);
   app.add_option("--size", o.size, "the drawn depth map's size WxH (default 640x480)");
+  app.add_option("--algorithm", o.algorithm,
+                 "classic (the program's forward links, default) or hsr (symmetric, with "
+                 "hidden-surface removal)")
+      ->check(CLI::IsMember({"classic", "hsr"}));
   app.add_option("--oversample", o.oversample,
                  "1..8: links in shifts of 1/N pixel, for smoother depth (default 1)")
       ->check(CLI::Range(1, 8));

@@ -12,6 +12,7 @@
 #include "render/depth_values.h"
 #include "render/drawn_depth.h"
 #include "render/fine_row.h"
+#include "render/hsr_row.h"
 #include "render/image_sink.h"
 #include "render/open_image.h"
 #include "render/overlay.h"
@@ -73,12 +74,22 @@ struct RowMaker {
 
   // Row `t` of the reader's order, depths in, output pixels out; `fine` when the
   // rows are oversampled.
-  void Make(RowAlgorithm& algorithm, FineRow* fine, std::vector<std::uint16_t>& columns,
-            std::int64_t t, std::span<const std::uint8_t> depth,
-            std::span<std::uint8_t> out) const {
+  void Make(RowAlgorithm& algorithm, FineRow* fine, HsrRow* hsr,
+            std::vector<std::uint16_t>& columns, std::int64_t t,
+            std::span<const std::uint8_t> depth, std::span<std::uint8_t> out) const {
     const std::int64_t y = bottomUpRows ? height - 1 - t : t;  // from the top
     const std::int64_t k = height - 1 - y;                     // from the bottom
     const std::span<const std::uint8_t> patternRow = pattern.RowFromBottom(k);
+    if (hsr != nullptr) {
+      hsr->Compute(depth, columns);
+      ColoursOf(columns, patternRow, out);
+      if (pattern.trueColor) {
+        overlay.ApplyRgb(y, out, overlayColors);
+      } else {
+        overlay.Apply(y, out);
+      }
+      return;
+    }
     if (fine != nullptr) {
       fine->Compute(depth, patternRow, pattern.trueColor, out);
       if (pattern.trueColor) {
@@ -94,13 +105,25 @@ struct RowMaker {
       return;
     }
     algorithm.ComputeColumns(depth, columns);
+    ColoursOf(columns, patternRow, out);
+    overlay.ApplyRgb(y, out, overlayColors);
+  }
+
+  // The pixels of pattern columns: indices, or red, green, blue.
+  void ColoursOf(const std::vector<std::uint16_t>& columns,
+                 std::span<const std::uint8_t> patternRow, std::span<std::uint8_t> out) const {
+    if (!pattern.trueColor) {
+      for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+        out[x] = patternRow[columns[x]];
+      }
+      return;
+    }
     for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
       const std::uint8_t* c = patternRow.data() + 3 * static_cast<std::size_t>(columns[x]);
       out[3 * x] = c[0];
       out[3 * x + 1] = c[1];
       out[3 * x + 2] = c[2];
     }
-    overlay.ApplyRgb(y, out, overlayColors);
   }
 };
 
@@ -182,6 +205,9 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
       if (settings.oversample > 1) {
         fine = std::make_unique<FineRow>(rowSettings, width, settings.oversample);
       }
+      std::unique_ptr<HsrRow> hsr;
+      if (settings.hsr)
+        hsr = std::make_unique<HsrRow>(width, rowSettings.repeatScale, settings.zScale);
       std::vector<std::uint16_t> columns(static_cast<std::size_t>(width));
       for (;;) {
         std::int64_t sequence = 0;
@@ -207,7 +233,7 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
               static_cast<std::size_t>(r) * width, static_cast<std::size_t>(width));
           const auto o =
               std::span(b.out).subspan(static_cast<std::size_t>(r) * outRowBytes, outRowBytes);
-          maker.Make(algorithm, fine.get(), columns, b.firstRow + r, d, o);
+          maker.Make(algorithm, fine.get(), hsr.get(), columns, b.firstRow + r, d, o);
         }
         std::lock_guard<std::mutex> guard(pipe.lock);
         b.state = Block::State::kComputed;

@@ -28,6 +28,7 @@ struct RenderSettings {
   std::uint32_t seed = 0;
   int jobs = 1;
   int oversample = 1;  // 1..8: links in shifts of 1/oversample pixel
+  bool hsr = false;    // the symmetric algorithm with hidden-surface removal
 };
 
 // The row algorithm's settings for a pattern `patternWidth` pixels wide.

@@ -1,0 +1,33 @@
+#pragma once
+// The symmetric constraint algorithm with hidden-surface removal (Thimbleby, Inglis
+// and Witten, 1994), for --algorithm hsr: every pixel's pair is placed symmetrically
+// about it, a pair is linked only where both eyes see the surface, and linked
+// pixels share one colour.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace veldan {
+
+class HsrRow {
+ public:
+  // `repeat`: the separation of the far plane (half the eye separation); `zScale`
+  // sets the depth of field, so that depth d is about d x zScale pixels nearer than
+  // the far plane, as with the program's links.
+  HsrRow(int width, int repeat, double zScale);
+  // out[x] (width entries): the pattern column pixel x takes, for depth row `depth`.
+  void Compute(std::span<const std::uint8_t> depth, std::span<std::uint16_t> out);
+
+ private:
+  int width_;
+  int repeat_;
+  // The depth of field: the near plane's share of the way from the far plane to the eyes.
+  static constexpr double kMu = 0.75;
+  double eye_;  // the eye separation, in pixels
+  std::vector<int> same_;
+  std::vector<double> z_;             // the row's depths, 0 far .. 1 near
+  std::array<double, 256> depthZ_{};  // of every depth value
+};
+
+}  // namespace veldan
