@@ -10,7 +10,9 @@ HsrRow::HsrRow(int width, int repeat, double zScale)
       repeat_(std::max(1, repeat)),
       eye_(2.0 * std::max(1, repeat)),
       same_(static_cast<std::size_t>(width)),
-      z_(static_cast<std::size_t>(width)) {
+      z_(static_cast<std::size_t>(width)),
+      hidden_(static_cast<std::size_t>(width)),
+      linked_(static_cast<std::size_t>(width)) {
   // The separation (1 - mu z) E / (2 - mu z) is E / 2 = the repeat on the far plane.
   // Each depth d takes the z whose separation is the program's, repeat - d x zScale
   // (nearer than the near plane it stays there), so that both algorithms hide the
@@ -22,6 +24,43 @@ HsrRow::HsrRow(int width, int repeat, double zScale)
   }
 }
 
+int HsrRow::Separation(int x) const {
+  const double z = z_[static_cast<std::size_t>(x)];
+  return static_cast<int>(std::lround((1 - kMu * z) * eye_ / (2 - kMu * z)));
+}
+
+// Hidden-surface removal: a point is seen only if nothing nearer stands on either
+// line of sight between it and the eyes.
+bool HsrRow::Visible(int x) const {
+  const double z = z_[static_cast<std::size_t>(x)];
+  for (int t = 1;; ++t) {
+    const double zt = z + 2 * (2 - kMu * z) * t / (kMu * eye_);
+    if (x - t < 0 || x + t >= width_) return true;
+    if (z_[static_cast<std::size_t>(x - t)] >= zt || z_[static_cast<std::size_t>(x + t)] >= zt)
+      return false;
+    if (zt >= 1) return true;
+  }
+}
+
+// Records right as linked to left, keeping every chain ordered left to right.
+void HsrRow::Link(int left, int right) {
+  linked_[static_cast<std::size_t>(left)] |= kLeftEnd;
+  linked_[static_cast<std::size_t>(right)] |= kRightEnd;
+  int l = same_[static_cast<std::size_t>(left)];
+  while (l != left && l != right) {
+    if (l < right) {
+      left = l;
+      l = same_[static_cast<std::size_t>(left)];
+    } else {
+      same_[static_cast<std::size_t>(left)] = right;
+      left = right;
+      l = same_[static_cast<std::size_t>(left)];
+      right = l;
+    }
+  }
+  same_[static_cast<std::size_t>(left)] = right;
+}
+
 void HsrRow::Compute(std::span<const std::uint8_t> depth, std::span<std::uint16_t> out) {
   const int w = width_;
   for (int x = 0; x < w; ++x) {
@@ -29,36 +68,31 @@ void HsrRow::Compute(std::span<const std::uint8_t> depth, std::span<std::uint16_
     same_[static_cast<std::size_t>(x)] = x;
   }
   for (int x = 0; x < w; ++x) {
-    const double z = z_[static_cast<std::size_t>(x)];
-    const int s = static_cast<int>(std::lround((1 - kMu * z) * eye_ / (2 - kMu * z)));
-    int left = x - s / 2;
-    int right = left + s;
+    hidden_[static_cast<std::size_t>(x)] = 0;
+    linked_[static_cast<std::size_t>(x)] = 0;
+  }
+  for (int x = 0; x < w; ++x) {
+    const int s = Separation(x);
+    const int left = x - s / 2;
+    const int right = left + s;
     if (left < 0 || right >= w) continue;
-    // Hidden-surface removal: the pair is linked only if nothing nearer stands on
-    // either line of sight between the surface and the eyes.
-    bool visible = true;
-    double zt = z;
-    for (int t = 1; visible && zt < 1; ++t) {
-      zt = z + 2 * (2 - kMu * z) * t / (kMu * eye_);
-      if (x - t < 0 || x + t >= w) break;
-      visible =
-          z_[static_cast<std::size_t>(x - t)] < zt && z_[static_cast<std::size_t>(x + t)] < zt;
+    if (!Visible(x)) {
+      hidden_[static_cast<std::size_t>(x)] = 1;
+      continue;
     }
-    if (!visible) continue;
-    // Record right as linked to left, keeping every chain ordered left to right.
-    int l = same_[static_cast<std::size_t>(left)];
-    while (l != left && l != right) {
-      if (l < right) {
-        left = l;
-        l = same_[static_cast<std::size_t>(left)];
-      } else {
-        same_[static_cast<std::size_t>(left)] = right;
-        left = right;
-        l = same_[static_cast<std::size_t>(left)];
-        right = l;
-      }
-    }
-    same_[static_cast<std::size_t>(left)] = right;
+    Link(left, right);
+  }
+  // A hidden point's pair is still linked where neither pixel already shows its eye
+  // another point: only a pixel seen twice by one eye makes an echo, and a pixel left
+  // free beside an edge would match nothing and read as the nearer surface.
+  for (int x = 0; x < w; ++x) {
+    if (hidden_[static_cast<std::size_t>(x)] == 0) continue;
+    const int s = Separation(x);
+    const int left = x - s / 2;
+    const int right = left + s;
+    if ((linked_[static_cast<std::size_t>(left)] & kLeftEnd) == 0 &&
+        (linked_[static_cast<std::size_t>(right)] & kRightEnd) == 0)
+      Link(left, right);
   }
   // Free pixels take the pattern's column; linked ones the colour of their partner.
   for (int x = w - 1; x >= 0; --x) {

@@ -20,6 +20,10 @@ class HsrRow {
   void Compute(std::span<const std::uint8_t> depth, std::span<std::uint16_t> out);
 
  private:
+  int Separation(int x) const;
+  bool Visible(int x) const;
+  void Link(int left, int right);
+
   int width_;
   int repeat_;
   // The depth of field: the near plane's share of the way from the far plane to the eyes.
@@ -27,6 +31,11 @@ class HsrRow {
   double eye_;  // the eye separation, in pixels
   std::vector<int> same_;
   std::vector<double> z_;             // the row's depths, 0 far .. 1 near
+  std::vector<std::uint8_t> hidden_;  // of each point: no eye pair sees it
+  // Of each pixel: kLeftEnd and/or kRightEnd, the ends of linked pairs it is.
+  static constexpr std::uint8_t kLeftEnd = 1;
+  static constexpr std::uint8_t kRightEnd = 2;
+  std::vector<std::uint8_t> linked_;
   std::array<double, 256> depthZ_{};  // of every depth value
 };
 
