@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,36 +63,64 @@ TEST(RenderAlgorithm, ClassicIsTheDefaultByteForByte) {
   }
 }
 
-TEST(RenderAlgorithm, HiddenSurfaceRemovalHidesTheTorusBetterThanForwardLinks) {
-  TempDir dir;
-  ASSERT_EQ(RunRender(dir.path(), {"--shape", "doughnut", "-p", "random", "-o", "x.ppm",
-                                   "--save-depth", "torus.ppm", "-q"})
+// The torus, as a PGM: the red channel of the map --shape doughnut saves.
+std::string TorusPgm(const std::filesystem::path& dir) {
+  EXPECT_EQ(RunRender(dir, {"--shape", "doughnut", "-p", "random", "-o", "x.ppm", "--save-depth",
+                            "torus.ppm", "-q"})
                 .exitStatus,
             0);
-  // The torus as a PGM: the red channel of the saved map.
   const Ppm saved = ReadPpm(ReadFile(dir / "torus.ppm"));
   std::string pgm = "P5\n640 480\n255\n";
   for (std::size_t i = 0; i < saved.rgb.size(); i += 3) pgm += saved.rgb[i];
-  WriteFile(dir / "torus.pgm", pgm);
-  double share[2] = {0, 0};
-  for (int k = 0; k < 2; ++k) {
-    const bool hsr = k == 1;
-    std::vector<std::string> make = {
-        "torus.pgm", "-p", "random", "--seed", "4",           "--caption",
-        "none",      "-o", "h.ppm",  "-q",     "--algorithm", hsr ? "hsr" : "classic"};
-    ASSERT_EQ(RunRender(dir.path(), make).exitStatus, 0);
-    std::vector<std::string> reveal = {"--reveal", "h.ppm", "-o", "r.ppm", "-q"};
-    if (!hsr) {
-      reveal.push_back("-s");  // forward links place each depth where they start
-      reveal.push_back("symm");
-    }
-    const RenderRun run = RunRender(dir.path(), reveal);
-    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    share[k] = ShareWithinOne(pgm, ReadPpm(ReadFile(dir / "r.ppm")), 100);
+  return pgm;
+}
+
+// Random steps: 80x60 blocks at depths 0..30, the steepest edges a repeat allows.
+std::string StepsPgm() {
+  std::uint32_t state = 7;
+  std::vector<int> level(64);
+  for (int& l : level) {
+    state = state * 1664525u + 1013904223u;
+    l = static_cast<int>((state >> 16) % 31);
   }
-  std::printf("  within one depth unit: classic %.4f, hsr %.4f\n", share[0], share[1]);
-  EXPECT_GE(share[1], share[0]);
-  EXPECT_GE(share[1], 0.8);
+  std::string pgm = "P5\n640 480\n255\n";
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) pgm += static_cast<char>(level[(y / 60) * 8 + x / 80]);
+  }
+  return pgm;
+}
+
+TEST(RenderAlgorithm, HiddenSurfaceRemovalRevealsBetterThanForwardLinks) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string pgm;
+    double floor;  // the share hsr reaches at least
+  };
+  const Case cases[] = {{"torus", TorusPgm(dir.path()), 0.8}, {"steps", StepsPgm(), 0.45}};
+  for (const Case& c : cases) {
+    WriteFile(dir / "depth.pgm", c.pgm);
+    double share[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const bool hsr = k == 1;
+      std::vector<std::string> make = {
+          "depth.pgm", "-p", "random", "--seed", "4",           "--caption",
+          "none",      "-o", "h.ppm",  "-q",     "--algorithm", hsr ? "hsr" : "classic"};
+      ASSERT_EQ(RunRender(dir.path(), make).exitStatus, 0) << c.name;
+      std::vector<std::string> reveal = {"--reveal", "h.ppm", "-o", "r.ppm", "-q"};
+      if (!hsr) {
+        reveal.push_back("-s");  // forward links place each depth where they start
+        reveal.push_back("symm");
+      }
+      const RenderRun run = RunRender(dir.path(), reveal);
+      ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+      share[k] = ShareWithinOne(c.pgm, ReadPpm(ReadFile(dir / "r.ppm")), 100);
+    }
+    std::printf("  %s, within one depth unit: classic %.4f, hsr %.4f\n", c.name, share[0],
+                share[1]);
+    EXPECT_GE(share[1], share[0]) << c.name;
+    EXPECT_GE(share[1], c.floor) << c.name;
+  }
 }
 
 TEST(RenderAlgorithm, HsrAndOversampleDoNotGoTogether) {
