@@ -3,7 +3,7 @@
 # layers it stands on (the table below, also in the README); the entry points
 # (src/main.cpp, src/render_main.cpp, tools/) stand on all of them. And SDL, curses and
 # chafa belong to the presenters (emscripten to the web presenter), libpng to the headless
-# snapshots and, with libjpeg, to the command-line renderer's codecs: no other code
+# snapshots and, with libjpeg and giflib, to the command-line renderer's codecs: no other code
 # includes them (tests may read PNGs).
 set -euo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -39,10 +39,10 @@ fi
 echo "includes point down the layers: ok"
 
 pattern='#[[:space:]]*include[[:space:]]*[<"](SDL2?/|SDL[_.]|n?curses|chafa|glib|emscripten)'
-png='#[[:space:]]*include[[:space:]]*[<"](png\.h|pngconf|jpeglib\.h)'
+png='#[[:space:]]*include[[:space:]]*[<"](png\.h|pngconf|jpeglib\.h|gif_lib\.h)'
 bad=$( { grep -rEn "$pattern" src tools tests bench fuzz; grep -rEn "$png" src tools; } 2>/dev/null \
         | grep -vE '^src/platform/' \
-        | grep -vE '^src/render/[a-z_]+\.cpp:[0-9]+:#[[:space:]]*include[[:space:]]*<(png|jpeglib)\.h>' \
+        | grep -vE '^src/render/[a-z_]+\.cpp:[0-9]+:#[[:space:]]*include[[:space:]]*<(png|jpeglib|gif_lib)\.h>' \
         | grep -vE '^(tests|bench|fuzz)/(window|terminal|platform)/' \
         | grep -vE '^bench/(window|terminal)_frame_bench\.cpp:' || true)
 if [[ -n "$bad" ]]; then

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libncurses-dev libchafa-dev libpng-dev
-          libjpeg62-turbo-dev libcli11-dev)
+          libjpeg62-turbo-dev libgif-dev libcli11-dev)
 if [[ "${1:-}" == --web* ]]; then
   packages=(cmake ninja-build emscripten)
 fi

@@ -18,6 +18,7 @@
 #include "core/file/same_file.h"
 #include "core/image/image_rows.h"
 #include "render/drawn_depth.h"
+#include "render/gif_writer.h"
 #include "render/grey_picture.h"
 #include "render/output_file.h"
 #include "render/output_palette.h"
@@ -65,6 +66,9 @@ struct Options {
   bool symmetryGiven = false;
   int oversample = 1;
   std::string algorithm = "classic";
+  bool animate = false;  // --animate: an animated GIF
+  int frames = 32;       // --frames N: palette-cycling frames
+  int delay = 100;       // --delay MS between frames
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -261,6 +265,17 @@ std::vector<RenderJob> PlanJobs(const Options& o) {
   std::optional<OutputFormat> format;
   if (!o.format.empty()) format = FormatNamed(o.format);
   std::vector<RenderJob> jobs;
+  if (o.animate) {
+    if (o.output.empty() || LowerExtension(o.output) != "gif") {
+      throw UsageError("--animate makes a GIF: give -o FILE.gif");
+    }
+    if (!o.format.empty()) throw UsageError("--animate writes a GIF: leave out --format");
+    if (o.Drawn()) {
+      jobs.push_back(RenderJob{o.shape.empty() ? "--message" : "--shape " + o.shape, o.output});
+    }
+    for (const std::string& depth : o.depths) jobs.push_back(RenderJob{depth, o.output});
+    return jobs;
+  }
   if (!o.output.empty()) {
     if (o.depths.size() > 1) throw UsageError("-o takes one depth map; use -O DIR for several");
     const std::string depth =
@@ -325,6 +340,68 @@ void Report(const std::string& message) {
   std::fprintf(stderr, "veldan-render: %s\n", message.c_str());
 }
 
+// The walk turned by `shift` entries: index i shows the colour of i + shift.
+Colors256 Turned(const Colors256& colors, std::size_t shift) {
+  Colors256 turned{};
+  for (std::size_t i = 0; i < turned.size(); ++i) turned[i] = colors[(i + shift) % turned.size()];
+  return turned;
+}
+
+// --animate -o FILE.gif: one depth map gives the random palette walk turning once round
+// over --frames frames, the pixels fixed; several give one frame each, all made with
+// one pattern and one seed so that what stands still keeps its dots.
+int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderContext& context,
+            ProgressBar& bar, const SignalWatch& watch) {
+  const RenderJob* current = nullptr;
+  if (jobs.size() == 1) {
+    if (context.settings.palette != PaletteSource::kRandom) {
+      throw UsageError(
+          "--animate with one depth map cycles the random walk: give --palette random=N");
+    }
+  }
+  try {
+    for (const RenderJob& job : jobs) {
+      if (!job.drawn && IsSameFile(o.output, job.depthPath)) {
+        throw OutputError("is one of the inputs: nothing was made");
+      }
+    }
+    if (IsSameFile(o.output, o.pattern))
+      throw OutputError("is one of the inputs: nothing was made");
+    std::vector<GifFrame> frames;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      current = &jobs[i];
+      bar.StartFile(current->depthPath, static_cast<int>(i + 1), static_cast<int>(jobs.size()));
+      frames.push_back(GifFrame{RenderPicture(*current, context), context.palette});
+    }
+    current = nullptr;
+    if (jobs.size() == 1) {
+      if (!frames.front().picture.indexed) {
+        throw UsageError("palette cycling needs an indexed pattern, not a true-colour one");
+      }
+      const auto count = static_cast<std::size_t>(o.frames);
+      frames.resize(count, frames.front());
+      for (std::size_t k = 0; k < count; ++k) {
+        frames[k].palette = Turned(context.palette, k * 256 / count);
+      }
+    }
+    bar.Clear();
+    WriteGif(o.output, frames, o.delay);
+  } catch (const RenderCancelled&) {
+    bar.Clear();
+    Report("interrupted: " + o.output + " was not made");
+    return 128 + watch.Signal();
+  } catch (const ImageError& e) {
+    bar.Clear();
+    Report((current ? current->depthPath : o.output) + ": " + e.what());
+    return kExitFailed;
+  } catch (const OutputError& e) {
+    bar.Clear();
+    Report(o.output + ": " + e.what());
+    return kExitFailed;
+  }
+  return 0;
+}
+
 int Run(const Options& options) {
   CheckSources(options);
   const RenderSettings settings = SettingsOf(options);
@@ -356,6 +433,12 @@ int Run(const Options& options) {
   ::signal(SIGXFSZ, SIG_IGN);
   SignalWatch watch;
   ProgressBar bar(!options.quiet);
+  if (options.animate) {
+    const RenderContext context{
+        settings, pattern, palette, watch.Cancel(),
+        [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); }};
+    return Animate(options, jobs, context, bar, watch);
+  }
   const auto start = std::chrono::steady_clock::now();
   int made = 0;
   int failed = 0;
@@ -537,10 +620,23 @@ int main(int argc, char** argv) {
   app.add_option("--reveal", o.reveal,
                  "recover the depth map from the hidden image HIDDEN into -o (--repeat: the far "
                  "plane's separation, if known; --invert: for cross-eyed viewing)");
+  app.add_flag("--animate", o.animate,
+               "an animated GIF in -o FILE.gif: one depth map cycles the --palette random=N walk, "
+               "several are one frame each");
+  auto* frames = app.add_option("--frames", o.frames, "palette-cycling frames 2..256 (default 32)")
+                     ->check(CLI::Range(2, 256));
+  auto* delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
+                    ->check(CLI::Range(10, 655350));
   app.add_option("--save-depth", o.saveDepth, "keep the drawn depth map in FILE (.bmp .png .ppm)");
   try {
     app.parse(argc, argv);
     o.symmetryGiven = symmetry->count() > 0;
+    if (!o.animate && (frames->count() > 0 || delay->count() > 0)) {
+      throw veldan::UsageError("--frames and --delay go with --animate");
+    }
+    if (o.animate && !o.reveal.empty())
+      throw veldan::UsageError("--animate makes hidden images, not --reveal");
+
     if (o.output.empty() && o.outputDir.empty()) throw veldan::UsageError("give -o FILE or -O DIR");
     if (o.pattern.empty() && o.reveal.empty()) {
       throw veldan::UsageError("give -p PATTERN (a file, or random)");

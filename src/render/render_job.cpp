@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -140,11 +141,27 @@ std::unique_ptr<ImageSink> MakeSink(OutputFormat format, OutputFile& file, const
   return nullptr;
 }
 
-}  // namespace
+// Rows into memory, top row first.
+class MemorySink : public ImageSink {
+ public:
+  MemorySink(RenderedPicture& picture) : picture_(picture) {}
+  bool BottomUp() const override { return false; }
+  void WriteRow(std::int64_t y, std::span<const std::uint8_t> row) override {
+    std::copy(row.begin(), row.end(),
+              picture_.pixels.begin() +
+                  static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(row.size()));
+  }
+  void Finish() override {}
 
-void RenderFile(const RenderJob& job, const RenderContext& context) {
+ private:
+  RenderedPicture& picture_;
+};
+
+using OpenSink = std::function<std::unique_ptr<ImageSink>(const SinkShape&, bool bottomUpRows)>;
+
+void Render(const RenderJob& job, const RenderContext& context, bool wantBottomUp,
+            const OpenSink& open) {
   const RenderSettings& settings = context.settings;
-  const bool wantBottomUp = job.format == OutputFormat::kBmp;
   std::unique_ptr<ImageRows> depthMap =
       job.drawn != nullptr ? DrawnRows(*job.drawn, wantBottomUp) : OpenImage(job.depthPath);
   auto* bmp = dynamic_cast<BmpRows*>(depthMap.get());
@@ -172,9 +189,7 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
   if (info.bottomUp != wantBottomUp && bmp != nullptr) bmp->Reverse();
   const bool bottomUpRows = depthMap->Info().bottomUp;
 
-  OutputFile file(job.outputPath);
-  const bool topDownBmp = wantBottomUp && !bottomUpRows && !file.CanPlace();
-  std::unique_ptr<ImageSink> sink = MakeSink(job.format, file, shape, topDownBmp);
+  std::unique_ptr<ImageSink> sink = open(shape, bottomUpRows);
 
   const HiddenRowSettings rowSettings = RowSettings(settings, context.pattern.width);
   const OverlayPlan plan = PlanOverlay(
@@ -311,8 +326,32 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
   if (pipe.error) std::rethrow_exception(pipe.error);
   if (context.cancel.load()) throw RenderCancelled();
   sink->Finish();
-  sink.reset();
-  file.Commit();
+}
+
+}  // namespace
+
+void RenderFile(const RenderJob& job, const RenderContext& context) {
+  const bool wantBottomUp = job.format == OutputFormat::kBmp;
+  std::optional<OutputFile> file;
+  Render(job, context, wantBottomUp, [&](const SinkShape& shape, bool bottomUpRows) {
+    file.emplace(job.outputPath);
+    const bool topDownBmp = wantBottomUp && !bottomUpRows && !file->CanPlace();
+    return MakeSink(job.format, *file, shape, topDownBmp);
+  });
+  file->Commit();
+}
+
+RenderedPicture RenderPicture(const RenderJob& job, const RenderContext& context) {
+  RenderedPicture picture;
+  Render(job, context, false, [&](const SinkShape& shape, bool) {
+    picture.width = shape.width;
+    picture.height = shape.height;
+    picture.indexed = shape.indexed;
+    picture.pixels.resize(static_cast<std::size_t>(shape.width) *
+                          static_cast<std::size_t>(shape.height) * (shape.indexed ? 1 : 3));
+    return std::make_unique<MemorySink>(picture);
+  });
+  return picture;
 }
 
 }  // namespace veldan

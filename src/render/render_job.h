@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "render/output_palette.h"
 #include "render/pattern_tile.h"
@@ -39,5 +40,16 @@ struct RenderContext {
 // Makes the output; ImageError for a depth map that cannot be read, OutputError for
 // an output that cannot be written, RenderCancelled when `cancel` is set.
 void RenderFile(const RenderJob& job, const RenderContext& context);
+
+// A hidden image kept in memory: rows top row first, of indices or red, green, blue.
+struct RenderedPicture {
+  int width = 0;
+  int height = 0;
+  bool indexed = true;
+  std::vector<std::uint8_t> pixels;
+};
+
+// The hidden image of `job` (its output path unused) in memory.
+RenderedPicture RenderPicture(const RenderJob& job, const RenderContext& context);
 
 }  // namespace veldan
