@@ -166,5 +166,15 @@ TEST(Animate, WrongUseIsRefusedAndMakesNothing) {
   }
 }
 
+TEST(Animate, ManPageAndReadmeTellTheFlags) {
+  const std::string man =
+      ReadFile(std::filesystem::path(VELDAN_SOURCE_DIR) / "man/veldan-render.1");
+  const std::string readme = ReadFile(std::filesystem::path(VELDAN_SOURCE_DIR) / "README.md");
+  for (const char* flag : {"animate", "frames", "delay"}) {
+    EXPECT_NE(man.find(Cat({".BR \\-\\-", flag})), std::string::npos) << flag;
+    EXPECT_NE(readme.find(Cat({"`--", flag})), std::string::npos) << flag;
+  }
+}
+
 }  // namespace
 }  // namespace veldan::test
