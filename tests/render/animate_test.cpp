@@ -102,6 +102,8 @@ TEST(Animate, PaletteCyclingMovesTheColoursOverFixedPixels) {
       ASSERT_EQ(at->second, frame.rgb.substr(3 * i, 3)) << "frame " << k << " pixel " << i;
     }
   }
+  // The first frame is the still picture itself.
+  EXPECT_TRUE(Frame(dir / "cycle.gif", 0).rgb == Frame(dir / "still.bmp", 0).rgb);
   int compared = 0;
   for (int k = 1; k < 8; ++k) {
     for (const auto& [index, colour] : colourOf[k]) {
