@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/headless/png_snapshot.h"
+#include "support/shell.h"
 #include "support/test_bmp.h"
 #include "support/veldan_run.h"
 
@@ -47,13 +48,7 @@ Rgb ReadPng(const std::filesystem::path& path) {
 
 // Standard output of a shell command, and whether it succeeded.
 bool Shell(const std::string& command, std::string& output) {
-  output.clear();
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return false;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  return pclose(pipe) == 0;
+  return test::RunShell(command, output);
 }
 
 bool HaveImageMagick() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/render_run.h"
+#include "support/shell.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -25,12 +26,8 @@ std::string Cat(std::initializer_list<std::string> parts) {
 }
 
 std::string Output(const std::string& command) {
-  FILE* pipe = popen(Cat({command, " 2>/dev/null"}).c_str(), "r");
   std::string out;
-  char buffer[4096];
-  for (std::size_t got; pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    out.append(buffer, got);
-  if (pipe != nullptr) pclose(pipe);
+  test::RunShell(Cat({command, " 2>/dev/null"}), out);
   return out;
 }
 

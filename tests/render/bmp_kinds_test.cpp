@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/image/bmp_rows.h"
+#include "support/shell.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -231,12 +232,8 @@ std::string OurPixels(const std::string& bytes) {
 
 std::string MagickPixels(const std::filesystem::path& file) {
   const std::string command = "convert '" + file.string() + "' -depth 8 rgb:- 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
   std::string out;
-  char buffer[4096];
-  for (std::size_t got; pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    out.append(buffer, got);
-  if (pipe != nullptr) pclose(pipe);
+  test::RunShell(command, out);
   return out;
 }
 

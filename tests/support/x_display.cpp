@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/shell.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -21,13 +22,8 @@ bool Have(const std::string& tool) {
 }
 
 std::optional<std::string> Output(const std::string& command) {
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
   std::string out;
-  char buffer[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  if (pclose(pipe) != 0) return std::nullopt;
+  if (!RunShell(command, out)) return std::nullopt;
   return out;
 }
 
