@@ -111,6 +111,38 @@ TEST(ReplacingFile, AbandonedFileLeavesTheNameAsItWas) {
   }
 }
 
+// Room reserved for a file is a hint: the file holds what was written, and a file
+// written short of its reservation (a run stopped early) keeps no room beyond it.
+TEST(ReplacingFile, ReservedRoomLeavesTheFileAsWrittenAndUnusedRoomGoesBack) {
+  struct Case {
+    const char* what;
+    std::size_t reserved, written;
+  };
+  const Case cases[] = {{"all written", 300000, 300000},
+                        {"stopped early", 4 << 20, 20000},
+                        {"more than reserved", 1000, 70000},
+                        {"nothing reserved", 0, 5000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "OUT.BMP", "earlier");
+    std::string text(c.written, 'x');
+    for (std::size_t i = 0; i < text.size(); i += 4096) text[i] = static_cast<char>('a' + i % 26);
+    {
+      ReplacingFile file((dir / "OUT.BMP").string());
+      file.Reserve(static_cast<std::int64_t>(c.reserved));
+      WriteText(file, text);
+      file.Commit();
+    }
+    EXPECT_TRUE(ReadFile(dir / "OUT.BMP") == text);
+    struct stat made {};
+    ASSERT_EQ(::stat((dir / "OUT.BMP").c_str(), &made), 0);
+    // The blocks the file holds: its bytes, rounded up to blocks, and no more.
+    EXPECT_LE(made.st_blocks * 512, static_cast<off_t>(c.written) + 65536);
+    EXPECT_EQ(Strays(dir, {"OUT.BMP"}), std::vector<std::string>{});
+  }
+}
+
 TEST(ReplacingFile, NewFileGetsThePlainModeAndAReplacedOneKeepsItsOwn) {
   TempDir dir;
   {

@@ -14,35 +14,26 @@
 
 #include "core/file/open_errors.h"
 #include "pc/program_exit.h"
+#include "pc/uninitialized_allocator.h"
 #include "pc/zeroed_block.h"
 
 namespace veldan {
 namespace {
 
 // A 1280x1024 run writes a row of 1280 bytes 1024 times; 64 KiB turns that into
-// a few dozen system calls.
+// a few dozen system calls. A file being made gets more: writes of 256 KiB cost
+// the system half as much per byte as writes of 64 KiB.
 constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kWriteBufferSize = 256 * 1024;
+// Buffers from this size up come from the system in huge pages.
+constexpr std::size_t kHugeBufferSize = 1024 * 1024;
 // Files read whole are read ahead in one go up to this size; larger ones as any other.
 constexpr std::int64_t kWholeFileLimit = std::int64_t{8} << 20;
 
 // A buffer's bytes are only ever read after a read or a write has filled them, so
 // they are left as the heap gives them: zeroing 64 KiB for a file of a few hundred
 // bytes would touch (and fault in) sixteen pages that nothing needs.
-template <typename T>
-struct UninitializedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
-  };
-  template <typename U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    std::allocator_traits<std::allocator<T>>::construct(*this, at, std::forward<Args>(args)...);
-  }
-};
+using Bytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
 
 [[noreturn]] void Fail(int code) {
   throw RuntimeError(code);
@@ -95,7 +86,7 @@ struct ByteFile::Impl {
   bool seekable = true;
   std::int64_t pos = 0;
   std::span<std::uint8_t> buffer;  // the read-ahead or write buffer: one of these two
-  std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> smallBuffer;
+  Bytes smallBuffer;
   ZeroedBlock wholeBuffer;
   std::int64_t start = 0;
   std::size_t length = 0;
@@ -104,7 +95,7 @@ struct ByteFile::Impl {
   // A buffer of `size` bytes; one of a megabyte or more is taken from the system
   // in huge pages, so that its first touch costs a few faults instead of hundreds.
   void MakeBuffer(std::size_t size) {
-    if (size > kBufferSize) {
+    if (size >= kHugeBufferSize) {
       wholeBuffer = ZeroedBlock(size);
       buffer = wholeBuffer.Bytes();
     } else {
@@ -301,7 +292,7 @@ ByteFile ByteFile::Create(std::string_view name) {
   if (opened.fd < 0) Fail(OpenErrorNumber(opened.error, file.impl_->name));
   file.impl_->fd = opened.fd;
   file.impl_->seekable = ::lseek(opened.fd, 0, SEEK_CUR) >= 0;
-  file.impl_->MakeBuffer(kBufferSize);
+  file.impl_->MakeBuffer(kWriteBufferSize);
   return file;
 }
 
@@ -314,7 +305,7 @@ ByteFile ByteFile::Adopt(int fd, std::string_view name) {
   file.impl_->readable = access == O_RDONLY || access == O_RDWR;
   file.impl_->writable = access == O_WRONLY || access == O_RDWR;
   file.impl_->seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
-  file.impl_->MakeBuffer(kBufferSize);
+  file.impl_->MakeBuffer(file.impl_->writable ? kWriteBufferSize : kBufferSize);
   return file;
 }
 
@@ -389,6 +380,11 @@ std::int64_t ByteFile::Size() {
   if (!impl_) Fail(dos_error::kFileNotOpen);
   if (impl_->nullDevice) return 0;
   return impl_->Size();
+}
+
+void ByteFile::Flush() {
+  if (!impl_) Fail(dos_error::kFileNotOpen);
+  if (!impl_->nullDevice && impl_->mode == Impl::Mode::kWrite) impl_->Flush();
 }
 
 void ByteFile::Close() {

@@ -53,6 +53,7 @@ class ByteFile {
   std::span<const std::uint8_t> Peek();
   void Advance(std::size_t count);
   std::int64_t Size();
+  void Flush();  // writes what is buffered; error 101 when that fails
   void Close();  // flushes; error 101 when that fails
   // The name the file was opened or created with ("" when not open), for messages.
   const std::string& Name() const;

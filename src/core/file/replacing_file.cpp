@@ -107,6 +107,7 @@ ReplacingFile::ReplacingFile(std::string_view name) : name_(name) {
     temporary_ = std::move(candidate);
     // A replaced file keeps its permissions; a new one has those the umask leaves.
     if (oldIsFile) ::fchmod(fd, old.st_mode & 0777);
+    fd_ = fd;
     file_ = ByteFile::Adopt(fd, name_);
     return;
   }
@@ -126,8 +127,33 @@ void ReplacingFile::Abandon() {
   temporary_.clear();
 }
 
+void ReplacingFile::Reserve(std::int64_t bytes) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // The size stays what is written; a file system that cannot reserve just writes.
+  if (fd_ >= 0 && bytes > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0) {
+    reserved_ = bytes;
+  }
+#else
+  (void)bytes;
+#endif
+}
+
+// Room reserved beyond what was written (a run stopped early) is given back.
+void ReplacingFile::GiveBackUnused() {
+  if (reserved_ == 0) return;
+  file_.Flush();
+  struct stat written {};
+  if (::fstat(fd_, &written) == 0 && written.st_size < reserved_) {
+    // A trim that fails only leaves the room reserved.
+    [[maybe_unused]] const int trimmed = ::ftruncate(fd_, written.st_size);
+  }
+  reserved_ = 0;
+}
+
 void ReplacingFile::Commit() {
-  // A failed close throws here, and the destructor removes the new file.
+  // A failed flush or close throws here, and the destructor removes the new file.
+  GiveBackUnused();
+  fd_ = -1;
   file_.Close();
   if (temporary_.empty()) return;
   if (::rename(temporary_.c_str(), name_.c_str()) != 0) Fail(CreateErrorNumber(errno));

@@ -27,6 +27,12 @@ class ReplacingFile {
   // The new file, to be written (and read back) like any other.
   ByteFile& File() { return file_; }
 
+  // The new file will be about `bytes` long: its room on the disk is taken now, in
+  // one piece. Without it the file system finds room for every block only when the
+  // name is replaced, and writes the data out then, which costs the run about a
+  // millisecond a megabyte. Room left unused is given back by Commit. Only a hint.
+  void Reserve(std::int64_t bytes);
+
   // Closes the new file (error 101 when its last bytes cannot be written) and puts
   // it in place of the name: the file then has the earlier file's permissions, or
   // those a plain create gives (0666 less the umask) when there was none.
@@ -34,10 +40,13 @@ class ReplacingFile {
 
  private:
   void Abandon();
+  void GiveBackUnused();
 
   std::string name_;
   std::string temporary_;  // empty when written in place or discarded
   int slot_ = -1;          // its registration for removal on a fatal signal
+  int fd_ = -1;            // the new file's descriptor, owned by file_
+  std::int64_t reserved_ = 0;
   ByteFile file_;
 };
 

@@ -2,16 +2,21 @@
 // Hidden rows made ahead on worker threads and handed back in order. The caller
 // fills each row's inputs (the pattern entries the fill reads and the depth row),
 // the workers make the hidden rows, and the caller takes them one by one. Rows go
-// to the workers in blocks, so that a wake-up serves many rows.
-#include <condition_variable>
+// to the workers in blocks, so that a hand-over serves many rows.
+//
+// A whole image takes a few milliseconds, and starting, waking or ending a thread
+// costs tens of microseconds, more than a block's work. So blocks change hands
+// through their states alone, and a thread that waits (for a block to make, or
+// for a block made) watches for it for a while and sleeps only when none comes;
+// and the workers end on their own, keeping what they use alive, so that nobody
+// waits for them. A block no worker has taken when the caller needs it is made by
+// the caller: a busy machine whose workers wait for a core slows the run to one
+// thread's pace, never below, and a run whose threads cannot start still ends.
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <span>
-#include <thread>
-#include <vector>
 
 #include "core/stereo/hidden_row.h"
-#include "pc/zeroed_block.h"
 
 namespace veldan {
 
@@ -24,7 +29,7 @@ class HiddenRowPool {
 
   // `prepared` is the run's work after StartHiddenRun; each worker copies it.
   HiddenRowPool(const HiddenRowWork& prepared, int workers, int blocks);
-  ~HiddenRowPool();  // stops the workers; rows not taken are dropped
+  ~HiddenRowPool();  // tells the workers to stop; rows not taken are dropped
   HiddenRowPool(const HiddenRowPool&) = delete;
   HiddenRowPool& operator=(const HiddenRowPool&) = delete;
 
@@ -39,36 +44,16 @@ class HiddenRowPool {
   // the workers; Flush() hands over a block that is not full.
   void Filled(std::int64_t n, bool ahead);
   void Flush();
-  // The hidden row of row n (filled with `ahead`), once a worker has made it.
+  // The hidden row of row n (filled with `ahead`), once it is made.
   std::span<const std::uint8_t> Hidden(std::int64_t n);
   // Rows up to n are taken: their block may be filled again.
   void Release(std::int64_t n);
 
+  struct Shared;  // the blocks and what the threads share (hidden_row_pool.cpp)
+
  private:
-  enum class State { kFree, kFilling, kReady, kMaking, kMade };
-  struct Block {
-    State state = State::kFree;
-    std::int64_t first = 0;                          // its first row
-    int rows = 0;                                    // rows filled
-    std::span<std::uint8_t> pattern, depth, hidden;  // rows of `storage_`
-    std::vector<bool> ahead;
-  };
-
-  Block& BlockOf(std::int64_t n);
-  void Submit(Block& block);  // with the lock held
-  void Work();
-
-  const int width_;
-  const std::size_t patternBytes_;
-  const HiddenRowWork prepared_;
-  ZeroedBlock storage_;  // every block's rows: one fault, not one per 4 KiB
-  std::vector<Block> blocks_;
-  std::mutex lock_;
-  std::condition_variable ready_;  // a block was handed over, or stop
-  std::condition_variable made_;   // a block was made
-  bool stop_ = false;
-  std::int64_t released_ = -1;  // the last row released
-  std::vector<std::thread> workers_;
+  std::shared_ptr<Shared> shared_;
+  HiddenRowWork callerWork_;  // for a block the caller makes itself
 };
 
 }  // namespace veldan

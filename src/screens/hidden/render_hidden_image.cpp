@@ -116,6 +116,7 @@ void ReadRunHeaders(Program& program, RunFiles& files) {
 // bytes of one output row.
 std::int64_t WriteOutputHeaders(Program& program, RunFiles& files) {
   program.inputHeaders = HiddenImageHeaders(files.depth);
+  files.made.Reserve(program.inputHeaders.file.bfSize);
   WriteBmpHeaders(files.output, program.inputHeaders);
   return RowBytes(program.inputHeaders.info.biWidth, 8);
 }
