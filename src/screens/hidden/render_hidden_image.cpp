@@ -157,7 +157,7 @@ class RowLoop {
   [[gnu::noinline]] void Run() {
     const BmpInfoHeader& info = files_.depth.info;
     auto y = static_cast<std::int16_t>(static_cast<std::int64_t>(info.biHeight) - 1);
-    const int workers = RowWorkers();
+    const int workers = RowWorkers(std::int64_t{work_.Width()} * (std::int64_t{y} + 1));
     std::optional<RowsAhead> ahead;
     if (workers > 0 && y >= 0) {
       ahead.emplace(RowSources{files_.pattern, program_.patternHeaders, files_.input, info}, work_,

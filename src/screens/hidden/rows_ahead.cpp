@@ -24,14 +24,15 @@ std::size_t OwnBytes(std::span<std::uint8_t> stored, const BmpInfoHeader& info) 
 
 }  // namespace
 
-int RowWorkers() {
+int RowWorkers(std::int64_t pixels) {
   if (const char* set = std::getenv("VELDAN_ROW_WORKERS"); set != nullptr && *set != '\0') {
     int workers = 0;
     const char* end = set + std::strlen(set);
     const auto [at, error] = std::from_chars(set, end, workers);
     if (error == std::errc() && at == end && workers >= 0 && workers <= 16) return workers;
   }
-  return HiddenRowWorkers();
+  constexpr std::int64_t kPixelsPerWorker = 320000;
+  return static_cast<int>(std::min<std::int64_t>(HiddenRowWorkers(), pixels / kPixelsPerWorker));
 }
 
 RowsAhead::RowsAhead(const RowSources& sources, const HiddenRowWork& work, const RowBuffer& storage,
