@@ -61,6 +61,18 @@ void HsrRow::Link(int left, int right) {
   same_[static_cast<std::size_t>(left)] = right;
 }
 
+// The pattern's column for a pixel no link ties to a pixel on its right. The last
+// repeat of the row starts the chains that carry the pattern leftwards, in order.
+// Elsewhere such a pixel is seen by one eye only, beside a nearer surface: its own
+// column would repeat the columns the chains carry there and match them at
+// separations no surface has, so it takes one scattered by its position, as a
+// random dot would be.
+std::uint16_t HsrRow::FreeColumn(int x) const {
+  if (x >= width_ - repeat_) return static_cast<std::uint16_t>(x % repeat_);
+  const std::uint32_t h = static_cast<std::uint32_t>(x) * 2654435761u;
+  return static_cast<std::uint16_t>((h >> 16) % static_cast<std::uint32_t>(repeat_));
+}
+
 void HsrRow::Compute(std::span<const std::uint8_t> depth, std::span<std::uint16_t> out) {
   const int w = width_;
   for (int x = 0; x < w; ++x) {
@@ -97,8 +109,8 @@ void HsrRow::Compute(std::span<const std::uint8_t> depth, std::span<std::uint16_
   // Free pixels take the pattern's column; linked ones the colour of their partner.
   for (int x = w - 1; x >= 0; --x) {
     const int partner = same_[static_cast<std::size_t>(x)];
-    out[static_cast<std::size_t>(x)] = partner == x ? static_cast<std::uint16_t>(x % repeat_)
-                                                    : out[static_cast<std::size_t>(partner)];
+    out[static_cast<std::size_t>(x)] =
+        partner == x ? FreeColumn(x) : out[static_cast<std::size_t>(partner)];
   }
 }
 

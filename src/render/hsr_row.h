@@ -23,6 +23,7 @@ class HsrRow {
   int Separation(int x) const;
   bool Visible(int x) const;
   void Link(int left, int right);
+  std::uint16_t FreeColumn(int x) const;
 
   int width_;
   int repeat_;

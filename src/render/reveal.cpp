@@ -237,6 +237,64 @@ bool Confident(const PixelSearch& ps, bool harmonics = false) {
          (harmonics || ps.second - ps.best >= 0.3f * (mean - ps.best));
 }
 
+// Whether pixel (x, y)'s own column, over the window's rows, matches at separation s
+// clearly better than the pixel's usual cost: a window centred beside an edge can
+// say no more than which surface most of it shows.
+bool ColumnMatches(const RgbPicture& p, int x, int y, int s, const PixelSearch& ps) {
+  const int u = x - s / 2;
+  if (ps.count == 0 || u < 0 || u + s >= p.width) return false;
+  int sum = 0;
+  int n = 0;
+  for (int r = std::max(0, y - kHalfWindowY); r <= std::min(p.height - 1, y + kHalfWindowY); ++r) {
+    sum += Diff(p.Row(r) + 3 * u, p.Row(r) + 3 * (u + s));
+    ++n;
+  }
+  return static_cast<float>(sum) <=
+         0.4f * static_cast<float>(n) * ps.sum / static_cast<float>(ps.count);
+}
+
+// A pixel seen by one eye only matches nothing; it lies on the farther of the two
+// surfaces beside it (the nearer one hides it from the other eye). A step of d pixels
+// of separation hides a band of d / 2 from one eye, widened by the match window.
+// Gaps in a row no wider between trusted matches, beside a step: the pixels next to
+// the nearer end whose own columns match as it does continue it, the rest take the
+// farther end's separation; all count as trusted.
+void FillOneEyeBands(const RgbPicture& picture, const std::vector<PixelSearch>& search,
+                     bool crossEyed, float farPlane, std::vector<float>& sep,
+                     std::vector<bool>& trusted) {
+  constexpr float kStep = 2;  // pixels of separation: less is one surface's slope
+  const int width = picture.width;
+  const auto W = static_cast<std::size_t>(width);
+  for (int y = 0; y < picture.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * W;
+    float* line = sep.data() + row;
+    const auto sure = [&](int x) { return trusted[row + static_cast<std::size_t>(x)]; };
+    int x = 0;
+    while (x < width && !sure(x)) ++x;
+    for (int end = x + 1; end < width; x = end, ++end) {
+      while (end < width && !sure(end)) ++end;
+      if (end == width) break;
+      const float step = std::abs(line[x] - line[end]);
+      if (step <= kStep || end - x - 1 > step / 2 + 2 * kHalfWindowX + 1) continue;
+      const bool leftNearer = (line[x] > line[end]) == crossEyed;
+      const float nearer = leftNearer ? line[x] : line[end];
+      const float farther = leftNearer ? line[end] : line[x];
+      // Nothing lies beyond the far plane: an end there is a wrong match.
+      if (std::abs(farther - farPlane) > 1 && (farther > farPlane) != crossEyed) continue;
+      const int from = leftNearer ? 1 : -1;
+      const auto s = static_cast<int>(std::lround(nearer));
+      int k = leftNearer ? x + 1 : end - 1;
+      for (; k > x && k < end &&
+             ColumnMatches(picture, k, y, s, search[row + static_cast<std::size_t>(k)]);
+           k += from) {
+        line[k] = nearer;
+      }
+      for (; k > x && k < end; k += from) line[k] = farther;
+      for (int i = x + 1; i < end; ++i) trusted[row + static_cast<std::size_t>(i)] = true;
+    }
+  }
+}
+
 // Pixels without a trusted match take the mean of the trusted ones around them,
 // in windows growing until some are found; the far plane where none are.
 void FillAmbiguous(int width, int height, std::vector<float>& sep, const std::vector<bool>& trusted,
@@ -615,6 +673,11 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     if (x < edge || x >= width - edge) trusted[i] = false;
     if (trusted[i]) trustedValues.push_back(out.separation[i]);
   }
+  // Where the depth sits at the pair's centre, the picture may hide surfaces from one
+  // eye; links that start at an end leave no such bands.
+  if (settings.anchor == RevealSettings::Anchor::kCentre)
+    FillOneEyeBands(picture, search, settings.crossEyed, static_cast<float>(out.farPlane),
+                    out.separation, trusted);
   FillAmbiguous(width, height, out.separation, trusted, static_cast<float>(out.farPlane));
   Median5(width, height, out.separation);
   const int reach = std::max(2, edge / 7);

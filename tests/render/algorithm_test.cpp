@@ -90,6 +90,18 @@ std::string StepsPgm() {
   return pgm;
 }
 
+// A square 240 pixels wide at depth 30 standing over a plane at 0: edges steep
+// enough that each hides a band 15 pixels wide from one eye.
+std::string SquarePgm() {
+  std::string pgm = "P5\n640 480\n255\n";
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      pgm += static_cast<char>(x >= 200 && x < 440 && y >= 120 && y < 360 ? 30 : 0);
+    }
+  }
+  return pgm;
+}
+
 TEST(RenderAlgorithm, HiddenSurfaceRemovalRevealsBetterThanForwardLinks) {
   TempDir dir;
   struct Case {
@@ -97,7 +109,9 @@ TEST(RenderAlgorithm, HiddenSurfaceRemovalRevealsBetterThanForwardLinks) {
     std::string pgm;
     double floor;  // the share hsr reaches at least
   };
-  const Case cases[] = {{"torus", TorusPgm(dir.path()), 0.8}, {"steps", StepsPgm(), 0.45}};
+  const Case cases[] = {{"square over a plane", SquarePgm(), 0.95},
+                        {"torus", TorusPgm(dir.path()), 0.8},
+                        {"steps", StepsPgm(), 0.9}};
   for (const Case& c : cases) {
     WriteFile(dir / "depth.pgm", c.pgm);
     double share[2] = {0, 0};
