@@ -5,40 +5,42 @@
 
 namespace veldan {
 
-HsrRow::HsrRow(int width, int repeat, double zScale)
+HsrRow::HsrRow(int width, int repeat, double zScale, bool crossEyed)
     : width_(width),
       repeat_(std::max(1, repeat)),
       eye_(2.0 * std::max(1, repeat)),
       same_(static_cast<std::size_t>(width)),
-      z_(static_cast<std::size_t>(width)),
+      distance_(static_cast<std::size_t>(width)),
       hidden_(static_cast<std::size_t>(width)),
       linked_(static_cast<std::size_t>(width)) {
-  // The separation (1 - mu z) E / (2 - mu z) is E / 2 = the repeat on the far plane.
-  // Each depth d takes the z whose separation is the program's, repeat - d x zScale
-  // (nearer than the near plane it stays there), so that both algorithms hide the
-  // same surface.
+  // Each depth d takes the program's separation, repeat -/+ d x zScale (less for the
+  // nearer when the eyes look past the picture, more when they cross in front of it),
+  // so that both algorithms hide the same surface; nearer than the near plane, at
+  // 0.6 repeats from the far one, it stays there. With the eyes one unit from the
+  // picture and E apart, a point at distance t is seen at separation E (t - 1) / t
+  // behind the picture and E (1 - t) / t in front of it.
+  const double sign = crossEyed ? 1 : -1;
+  const double deepest = kDepthOfField * repeat_;
   for (int d = 0; d < 256; ++d) {
-    const double shift = d * zScale;
-    const double z = 2 * shift / (kMu * (repeat_ + shift));
-    depthZ_[static_cast<std::size_t>(d)] = std::clamp(z, 0.0, 1.0);
+    const double separation = repeat_ + sign * std::min(d * zScale, deepest);
+    separation_[static_cast<std::size_t>(d)] = static_cast<int>(std::lround(separation));
+    distanceOf_[static_cast<std::size_t>(d)] = eye_ / (eye_ + sign * separation);
   }
-}
-
-int HsrRow::Separation(int x) const {
-  const double z = z_[static_cast<std::size_t>(x)];
-  return static_cast<int>(std::lround((1 - kMu * z) * eye_ / (2 - kMu * z)));
+  nearest_ = eye_ / (eye_ + sign * (repeat_ + sign * deepest));
 }
 
 // Hidden-surface removal: a point is seen only if nothing nearer stands on either
-// line of sight between it and the eyes.
+// line of sight between it and the eyes. Each line comes nearer by 2 t / E of the
+// point's distance t pixels aside; past the near plane nothing can stand on it.
 bool HsrRow::Visible(int x) const {
-  const double z = z_[static_cast<std::size_t>(x)];
+  const double distance = distance_[static_cast<std::size_t>(x)];
   for (int t = 1;; ++t) {
-    const double zt = z + 2 * (2 - kMu * z) * t / (kMu * eye_);
+    const double line = distance * (1 - 2 * t / eye_);
     if (x - t < 0 || x + t >= width_) return true;
-    if (z_[static_cast<std::size_t>(x - t)] >= zt || z_[static_cast<std::size_t>(x + t)] >= zt)
+    if (distance_[static_cast<std::size_t>(x - t)] <= line ||
+        distance_[static_cast<std::size_t>(x + t)] <= line)
       return false;
-    if (zt >= 1) return true;
+    if (line <= nearest_) return true;
   }
 }
 
@@ -76,7 +78,7 @@ std::uint16_t HsrRow::FreeColumn(int x) const {
 void HsrRow::Compute(std::span<const std::uint8_t> depth, std::span<std::uint16_t> out) {
   const int w = width_;
   for (int x = 0; x < w; ++x) {
-    z_[static_cast<std::size_t>(x)] = depthZ_[depth[static_cast<std::size_t>(x)]];
+    distance_[static_cast<std::size_t>(x)] = distanceOf_[depth[static_cast<std::size_t>(x)]];
     same_[static_cast<std::size_t>(x)] = x;
   }
   for (int x = 0; x < w; ++x) {
@@ -84,7 +86,7 @@ void HsrRow::Compute(std::span<const std::uint8_t> depth, std::span<std::uint16_
     linked_[static_cast<std::size_t>(x)] = 0;
   }
   for (int x = 0; x < w; ++x) {
-    const int s = Separation(x);
+    const int s = separation_[depth[static_cast<std::size_t>(x)]];
     const int left = x - s / 2;
     const int right = left + s;
     if (left < 0 || right >= w) continue;
@@ -99,7 +101,7 @@ void HsrRow::Compute(std::span<const std::uint8_t> depth, std::span<std::uint16_
   // free beside an edge would match nothing and read as the nearer surface.
   for (int x = 0; x < w; ++x) {
     if (hidden_[static_cast<std::size_t>(x)] == 0) continue;
-    const int s = Separation(x);
+    const int s = separation_[depth[static_cast<std::size_t>(x)]];
     const int left = x - s / 2;
     const int right = left + s;
     if ((linked_[static_cast<std::size_t>(left)] & kLeftEnd) == 0 &&

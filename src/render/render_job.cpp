@@ -222,7 +222,8 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
       }
       std::unique_ptr<HsrRow> hsr;
       if (settings.hsr)
-        hsr = std::make_unique<HsrRow>(width, rowSettings.repeatScale, settings.zScale);
+        hsr = std::make_unique<HsrRow>(width, rowSettings.repeatScale, settings.zScale,
+                                       settings.hideType == HideType::kInvert);
       std::vector<std::uint16_t> columns(static_cast<std::size_t>(width));
       for (;;) {
         std::int64_t sequence = 0;

@@ -171,20 +171,23 @@ TEST(RenderReveal, NearIsBrightAndCrossEyedPicturesTurnOver) {
     }
   }
   WriteFile(dir / "square.pgm", Pgm(square));
-  for (const bool crossEyed : {false, true}) {
-    SCOPED_TRACE(crossEyed ? "cross-eyed" : "wall-eyed");
-    std::vector<std::string> make = {"square.pgm", "-p", "random", "-o", "h.png", "-q"};
-    std::vector<std::string> reveal = {"--reveal", "h.png", "-o", "r.ppm", "-q"};
-    if (crossEyed) {
-      make.push_back("--invert");
-      reveal.push_back("--cross-eyed");
+  for (const char* algorithm : {"classic", "hsr"}) {
+    for (const bool crossEyed : {false, true}) {
+      SCOPED_TRACE(std::string(algorithm) + (crossEyed ? ", cross-eyed" : ", wall-eyed"));
+      std::vector<std::string> make = {"square.pgm", "-p", "random",      "-o",
+                                       "h.png",      "-q", "--algorithm", algorithm};
+      std::vector<std::string> reveal = {"--reveal", "h.png", "-o", "r.ppm", "-q"};
+      if (crossEyed) {
+        make.push_back("--invert");
+        reveal.push_back("--cross-eyed");
+      }
+      ASSERT_EQ(RunRender(dir.path(), make).exitStatus, 0);
+      const RenderRun run = RunRender(dir.path(), reveal);
+      ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+      const Grey r = FromPpm(ReadFile(dir / "r.ppm"));
+      EXPECT_GT(r.pixels[150 * 400 + 200], 200) << "the square is near: bright";
+      EXPECT_LT(r.pixels[50 * 400 + 200], 50) << "the plane is far: dark";
     }
-    ASSERT_EQ(RunRender(dir.path(), make).exitStatus, 0);
-    const RenderRun run = RunRender(dir.path(), reveal);
-    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    const Grey r = FromPpm(ReadFile(dir / "r.ppm"));
-    EXPECT_GT(r.pixels[150 * 400 + 200], 200) << "the square is near: bright";
-    EXPECT_LT(r.pixels[50 * 400 + 200], 50) << "the plane is far: dark";
   }
 }
 
