@@ -123,3 +123,37 @@ sos = b"\xff\xda" + struct.pack(">HB", 8, 1) + b"\1\0" + b"\0\x3f\0"
 open(f"{out}/jpeg_rows/grey-1x1", "wb").write(b"\xff\xd8" + dqt + sof + dht + sos + b"\0" + b"\xff\xd9")
 open(f"{out}/jpeg_rows/header-only", "wb").write(b"\xff\xd8" + dqt + sof)
 PY
+
+# hsr_row: cross-eyed in bit 0, zScale x 16384, repeat, width, then the depth bytes.
+mkdir -p "$out/hsr_row"
+d=$out/hsr_row
+{ bytes 0; u16 16384; u16 100; u16 640; bytes 0 0 0 0 30 30 30 30; } >"$d/steps"
+{ bytes 1; u16 16384; u16 100; u16 640; bytes 0 0 0 0 30 30 30 30; } >"$d/steps-cross-eyed"
+{ bytes 0; u16 65535; u16 1; u16 64; ramp 64; } >"$d/repeat-1-deep"
+{ bytes 1; u16 8192; u16 37; u16 4096; ramp 255; } >"$d/wide-odd-repeat"
+
+# reveal: small hidden images (a strip at separation 9 standing over a plane at 12)
+# in grey, true colour and indexed colour, and the readers' seeds. The last byte of
+# each picture gives the reveal's settings.
+mkdir -p "$out/reveal"
+cp "$out"/pnm_rows/* "$out"/png_rows/* "$out/reveal/"
+python3 - "$out/reveal" <<'PY'
+import struct, sys
+out = sys.argv[1]
+width, height = 72, 16
+def row(y):
+    r = [(x * 73 + y * 151 + (x * x) % 17) % 256 for x in range(width)]
+    for x in range(12, width):
+        r[x] = r[x - (9 if 30 <= x < 50 else 12)]
+    return r
+rows = [row(y) for y in range(height)]
+open(f"{out}/grey-strip.pgm", "wb").write(b"P5\n%d %d\n255\n" % (width, height) + bytes(v for r in rows for v in r))
+rgb = bytes(c for r in rows for v in r for c in (v, (v * 7) % 256, 255 - v))
+open(f"{out}/colour-strip.ppm", "wb").write(b"P6\n%d %d\n255\n" % (width, height) + rgb)
+# An 8-bit BMP, rows bottom-up, a grey colour table.
+pixels = b"".join(bytes(r) for r in reversed(rows))
+head = struct.pack("<2sIHHI", b"BM", 54 + 1024 + len(pixels), 0, 0, 54 + 1024)
+info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(pixels), 0, 0, 256, 0)
+table = b"".join(bytes([i, i, i, 0]) for i in range(256))
+open(f"{out}/indexed-strip.bmp", "wb").write(head + info + table + pixels)
+PY
