@@ -372,10 +372,18 @@ void Median5(int width, int height, std::vector<float>& values) {
 void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anchor,
                    std::vector<float>& sep) {
   std::vector<float> row(static_cast<std::size_t>(width));
+  // With links from the centre, a window reaching across it mixes the pairs of the
+  // two halves: such separations belong to neither and are left to the gap.
+  const int seam = width / 2;
+  const auto mixed = [&](int c) {
+    return anchor == RevealSettings::Anchor::kSymm && c >= seam - kHalfWindowX - 1 &&
+           c <= seam + kHalfWindowX;
+  };
   for (int y = 0; y < height; ++y) {
     float* line = sep.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     std::fill(row.begin(), row.end(), kNone);
     for (int c = 0; c < width; ++c) {
+      if (mixed(c)) continue;
       const bool fromLeft = anchor == RevealSettings::Anchor::kLtr ||
                             (anchor == RevealSettings::Anchor::kSymm && c >= width / 2);
       const float move = (far - line[c]) / 2;

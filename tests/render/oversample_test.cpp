@@ -99,20 +99,23 @@ TEST(RenderOversample, FourGivesASmootherRampThanOne) {
   TempDir dir;
   WriteFile(dir / "ramp.pgm", Ramp(1000, 120));
   WriteFile(dir / "tile.ppm", NoiseTile(200, 100, 1));
-  double rms[2] = {0, 0};
-  for (int i = 0; i < 2; ++i) {
-    const std::string n = i == 0 ? "1" : "4";
-    ASSERT_EQ(RunRender(dir.path(), {"ramp.pgm", "-p", "tile.ppm", "-z", "0.25", "-s", "ltr",
-                                     "--oversample", n, "--caption", "none", "-o", "h.ppm", "-q"})
-                  .exitStatus,
-              0);
-    const RenderRun run =
-        RunRender(dir.path(), {"--reveal", "h.ppm", "-s", "ltr", "-o", "r.ppm", "-q"});
-    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    rms[i] = MedianRowRms(ReadPpm(ReadFile(dir / "r.ppm")), 200);
+  for (const char* symmetry : {"ltr", "rtl"}) {
+    double rms[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      const std::string n = i == 0 ? "1" : "4";
+      ASSERT_EQ(RunRender(dir.path(), {"ramp.pgm", "-p", "tile.ppm", "-z", "0.25", "-s", symmetry,
+                                       "--oversample", n, "--caption", "none", "-o", "h.ppm", "-q"})
+                    .exitStatus,
+                0);
+      const RenderRun run =
+          RunRender(dir.path(), {"--reveal", "h.ppm", "-s", symmetry, "-o", "r.ppm", "-q"});
+      ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+      rms[i] = MedianRowRms(ReadPpm(ReadFile(dir / "r.ppm")), 200);
+    }
+    std::printf("  %s, row RMS from a line: %.3f without, %.3f with --oversample 4\n", symmetry,
+                rms[0], rms[1]);
+    EXPECT_LE(rms[1], 0.5 * rms[0]) << symmetry;
   }
-  std::printf("  row RMS from a line: %.3f without, %.3f with --oversample 4\n", rms[0], rms[1]);
-  EXPECT_LE(rms[1], 0.5 * rms[0]);
 }
 
 TEST(RenderOversample, OutOfRangeIsBadUsage) {
