@@ -39,8 +39,10 @@ env "${sanitizers[@]/detect_leaks=1/detect_leaks=0}" \
 # The hidden image's rows on worker threads, under ThreadSanitizer: a report ends the
 # program with an error, so its test fails.
 cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target veldan veldan-init veldan_e2e_tests
+cmake --build --preset tsan -j "$jobs" --target veldan veldan-init veldan_e2e_tests veldan_stereo_tests
 TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_e2e_tests" --gtest_filter='HiddenImageTest.*'
+TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_stereo_tests" --gtest_filter='HiddenRowPool.*' \
+  --gtest_repeat=3
 
 fuzz_seconds=${VELDAN_FUZZ_SECONDS:-60}
 if [[ "$fuzz_seconds" -gt 0 ]]; then
