@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "render/far_from_seam.h"
+
 namespace veldan {
 namespace {
 
@@ -370,16 +372,16 @@ void Median5(int width, int height, std::vector<float>& values) {
 // (from the right); each row's separations move there, the nearer kept where two
 // land on one pixel.
 void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anchor,
-                   std::vector<float>& sep) {
+                   const std::vector<int>& seamGap, std::vector<float>& sep) {
   std::vector<float> row(static_cast<std::size_t>(width));
-  // With links from the centre, a window reaching across it mixes the pairs of the
-  // two halves: such separations belong to neither and are left to the gap.
+  // With links from the centre, separations within a row's `seamGap` of it belong to
+  // neither half cleanly and are left to the gap.
   const int seam = width / 2;
-  const auto mixed = [&](int c) {
-    return anchor == RevealSettings::Anchor::kSymm && c >= seam - kHalfWindowX - 1 &&
-           c <= seam + kHalfWindowX;
-  };
   for (int y = 0; y < height; ++y) {
+    const int gap = seamGap[static_cast<std::size_t>(y)];
+    const auto mixed = [&](int c) {
+      return anchor == RevealSettings::Anchor::kSymm && c >= seam - gap && c < seam + gap;
+    };
     float* line = sep.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     std::fill(row.begin(), row.end(), kNone);
     for (int c = 0; c < width; ++c) {
@@ -681,6 +683,24 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     if (x < edge || x >= width - edge) trusted[i] = false;
     if (trusted[i]) trustedValues.push_back(out.separation[i]);
   }
+  // The smoothing's reach along the rows.
+  const int reach = std::max(2, edge / 7);
+  // With links from the centre, only the windows reaching across the seam mix the two
+  // halves' pairs; but the pairs about it have their far ends in the other half, where
+  // its links meet the pattern, and match less cleanly: where the surface runs smooth
+  // across the seam, those as far out as the windows and the row smoothing reach are
+  // left to the gap too.
+  std::vector<int> seamGap(static_cast<std::size_t>(height), kHalfWindowX + 1);
+  float moveFar = static_cast<float>(out.farPlane);
+  if (settings.anchor == RevealSettings::Anchor::kSymm) {
+    const int wideGap = kHalfWindowX + 1 + reach;
+    const SeamFar seamFar =
+        FarFromSeam(width, height, out.separation, trusted, settings.crossEyed, wideGap, moveFar);
+    moveFar = seamFar.far;
+    for (std::size_t y = 0; y < seamGap.size(); ++y) {
+      if (seamFar.rows[y]) seamGap[y] = wideGap;
+    }
+  }
   // Where the depth sits at the pair's centre, the picture may hide surfaces from one
   // eye; links that start at an end leave no such bands.
   if (settings.anchor == RevealSettings::Anchor::kCentre)
@@ -688,12 +708,11 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
                     out.separation, trusted);
   FillAmbiguous(width, height, out.separation, trusted, static_cast<float>(out.farPlane));
   Median5(width, height, out.separation);
-  const int reach = std::max(2, edge / 7);
   RowMedian(width, height, reach, out.separation);
   CloseFarStrips(width, height, reach, settings.crossEyed, out.separation);
   SmoothAlike(width, height, 5, 0.75f, out.separation);
   if (settings.anchor != RevealSettings::Anchor::kCentre) {
-    MoveToAnchors(width, height, static_cast<float>(out.farPlane), settings.anchor, out.separation);
+    MoveToAnchors(width, height, moveFar, settings.anchor, seamGap, out.separation);
   }
 
   out.found = !trustedValues.empty();

@@ -99,7 +99,7 @@ TEST(RenderOversample, FourGivesASmootherRampThanOne) {
   TempDir dir;
   WriteFile(dir / "ramp.pgm", Ramp(1000, 120));
   WriteFile(dir / "tile.ppm", NoiseTile(200, 100, 1));
-  for (const char* symmetry : {"ltr", "rtl"}) {
+  for (const char* symmetry : {"ltr", "symm", "rtl"}) {
     double rms[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
       const std::string n = i == 0 ? "1" : "4";

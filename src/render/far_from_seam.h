@@ -1,0 +1,24 @@
+#pragma once
+// With links from the centre, the revealed separations of the two halves move apart
+// from the seam by half of (far - s) each, s the separation and far the far plane's
+// (depth 0's): where nothing in the picture lies that far, the far plane is the one
+// that makes a sloping surface run on straight across the seam.
+#include <vector>
+
+namespace veldan {
+
+struct SeamFar {
+  float far = 0;           // the far plane's separation, or the fallback
+  std::vector<bool> rows;  // the rows smooth and sloping alike on both sides of the seam
+};
+
+// From `sep` (width x height, separations at the pairs' centres, trusted where
+// `trusted`), leaving out `gap` pixels each side of the seam (width / 2). The rows
+// whose two sides are smooth and slope alike choose the far plane together: the
+// least squares of one line per row through both moved sides. `fallback` (the
+// farthest trusted separation) stands when too few rows do or the choice is not
+// clear; the far plane lies no nearer than it.
+SeamFar FarFromSeam(int width, int height, const std::vector<float>& sep,
+                    const std::vector<bool>& trusted, bool crossEyed, int gap, float fallback);
+
+}  // namespace veldan
