@@ -63,6 +63,8 @@ class BmpSink : public ImageSink {
         e[3] = 0;
       }
     }
+    file_.Reserve(offBits_ +
+                  static_cast<std::uint64_t>(rowBytes_) * static_cast<std::uint64_t>(shape.height));
     file_.Write(head);
     stored_.assign(static_cast<std::size_t>(rowBytes_), 0);
   }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "core/file/replacing_file.h"
@@ -47,6 +48,12 @@ OutputFile::OutputFile(const std::string& path) {
 }
 
 OutputFile::~OutputFile() = default;
+
+void OutputFile::Reserve(std::uint64_t bytes) {
+  if (file_ && bytes <= static_cast<std::uint64_t>(INT64_MAX)) {
+    file_->Reserve(static_cast<std::int64_t>(bytes));
+  }
+}
 
 void OutputFile::WriteStdout(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* data = bytes.data();

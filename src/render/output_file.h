@@ -27,6 +27,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // The file will be `bytes` long: its room on the disk is taken now (a hint; see
+  // ReplacingFile::Reserve). Nothing for standard output.
+  void Reserve(std::uint64_t bytes);
   // Appends after the last appended byte.
   void Write(std::span<const std::uint8_t> bytes);
   // Writes at an absolute offset (only where CanPlace()).

@@ -12,6 +12,8 @@ class PpmSink : public ImageSink {
   PpmSink(OutputFile& file, const SinkShape& shape) : file_(file), shape_(shape) {
     const std::string head =
         "P6\n" + std::to_string(shape.width) + " " + std::to_string(shape.height) + "\n255\n";
+    file_.Reserve(head.size() + std::uint64_t{3} * static_cast<std::uint64_t>(shape.width) *
+                                    static_cast<std::uint64_t>(shape.height));
     file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()));
     if (shape.indexed) rgb_.resize(static_cast<std::size_t>(shape.width) * 3);
   }
