@@ -3,7 +3,8 @@
 # always show what the program shows today:
 #   docs/menu.txt, docs/video-modes.txt        text screens (also copied into README.md)
 #   docs/torus-depth.png, docs/torus-hidden.png, docs/palette-grid.png
-#   docs/render-torus.png                      made by veldan-render from the same folder
+#   docs/render-*.png, docs/render-*.gif       made by the README's own veldan-render
+#                                              commands, run as they stand
 #
 #   scripts/make-readme-pictures.sh [BUILD_DIR]           (default: build; built when needed)
 #   scripts/make-readme-pictures.sh --check BUILD_DIR     changes nothing, builds nothing:
@@ -87,11 +88,62 @@ last_snapshot depth "$docs/torus-depth.png"
 run grid ' DC2 q'
 last_snapshot grid "$docs/palette-grid.png"
 
-# The command-line renderer: the torus over the program's own random dots in a random
-# palette of degree 3.
-(cd "$work/folder" &&
-  "$build/veldan-render" TORUS.BMP -p random --seed 1 --palette random=3 -z 0.6 \
-    -o "$docs/render-torus.png" -q)
+# The README's renderer commands, each run as it stands in the README's sh blocks (lines
+# joined at a trailing backslash, a trailing comment dropped), in order, in the start folder
+# with a few inputs of their own: maps/*.png, step1..3.png and photo.jpg. An output that the
+# README shows as docs/NAME becomes that picture; every command must end normally.
+readme_commands() {
+  awk '
+    /^```sh$/ { inside = 1; next }
+    /^```/ { inside = 0; next }
+    !inside { next }
+    { sub(/[ \t]+#.*$/, "") }
+    /\\$/ { sub(/\\$/, ""); line = line $0; next }
+    { line = line $0; if (line ~ /^veldan-render /) print line; line = "" }
+  ' "$top/README.md"
+}
+render_inputs() {
+  local f=$work/folder shape
+  mkdir -p "$f/maps"
+  for shape in sphere pyramid doughnut; do
+    "$build/veldan-render" --shape "$shape" --size 160x120 -p random \
+      --save-depth "$f/maps/$shape.png" -o "$work/unused.bmp" -q
+  done
+  cp "$f/maps/sphere.png" "$f/step1.png"
+  cp "$f/maps/pyramid.png" "$f/step2.png"
+  cp "$f/maps/doughnut.png" "$f/step3.png"
+  command -v convert >/dev/null ||
+    { echo "make-readme-pictures: ImageMagick's convert is needed for photo.jpg" >&2; exit 1; }
+  convert rose: -resize 320x240 "$f/photo.jpg"
+}
+renderer_pictures=()
+run_renderer_commands() {
+  local line out n=0
+  render_inputs
+  while IFS= read -r line; do
+    n=$((n + 1))
+    eval "set -- ${line#veldan-render }"
+    out=""
+    local prev=""
+    for arg in "$@"; do
+      [[ "$prev" == "-o" ]] && out=$arg
+      prev=$arg
+    done
+    # The words are split again in the folder, where a pattern like maps/*.png matches.
+    if ! (cd "$work/folder" && eval "set -- ${line#veldan-render }" &&
+      "$build/veldan-render" "$@" >"$work/render-$n.out" 2>"$work/render-$n.err"); then
+      echo "make-readme-pictures: the README's command failed: $line" >&2
+      cat "$work/render-$n.err" >&2
+      exit 1
+    fi
+    if [[ -n "$out" ]] && grep -q "docs/$out\b" "$top/README.md"; then
+      cp "$work/folder/$out" "$docs/$out"
+      renderer_pictures+=("$out")
+    fi
+  done < <(readme_commands)
+  ((n > 0)) || { echo "make-readme-pictures: README.md has no veldan-render commands" >&2; exit 1; }
+}
+run_renderer_commands
 
 # Copies a text picture into the README between its marker lines
 # <!-- picture: NAME --> and <!-- /picture -->, dropping the screen's empty bottom rows.
@@ -116,7 +168,8 @@ fill_marker() {
 fill_marker menu "$docs/menu.txt"
 fill_marker video-modes "$docs/video-modes.txt"
 
-pictures=(menu.txt video-modes.txt torus-depth.png torus-hidden.png palette-grid.png render-torus.png)
+pictures=(menu.txt video-modes.txt torus-depth.png torus-hidden.png palette-grid.png
+          "${renderer_pictures[@]}")
 if ((check)); then
   stale=()
   for picture in "${pictures[@]}"; do
