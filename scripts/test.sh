@@ -10,7 +10,11 @@ jobs=$(nproc)
 "$top/scripts/install-deps.sh" --test
 cmake -S "$top" -B "$top/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDAN_WERROR=ON
 cmake --build "$top/build-test" -j "$jobs"
-ctest --test-dir "$top/build-test" --output-on-failure -j "$jobs"
+# The tests run on an X server of their own (Xvfb), whether or not this session has a
+# display, so that a window test meets the same display everywhere; tests that start the
+# program in a window start further servers of their own.
+own_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+"${own_display[@]}" ctest --test-dir "$top/build-test" --output-on-failure -j "$jobs"
 
 # The browser build, and its tests in Debian's chromium (playwright-core from npm,
 # the version the lockfile names; it downloads no browser).
@@ -19,22 +23,19 @@ ctest --test-dir "$top/build-test" --output-on-failure -j "$jobs"
 (cd "$top/tests/web" && npm ci --no-audit --no-fund &&
   VELDAN_NATIVE_BIN="$top/build-test" node --test)
 
-# The same tests under the sanitizers. Any report ends the process that makes it,
-# so a fault fails its test. The SDL and X libraries of the window under Xvfb keep
-# a few allocations to the end of the process (libdbus, reached from SDL): leak checks
-# are left out there only, for the tests that start the real program in a window.
+# The same tests under the sanitizers. Any report ends the process that makes it, so a
+# fault fails its test. The leak check's suppressions name the one leak that is not ours
+# (tests/sanitizers/lsan.supp).
 cd "$top"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 sanitizers=(
   ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1
+  LSAN_OPTIONS=suppressions=$top/tests/sanitizers/lsan.supp:print_suppressions=0
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 )
-window_runs='WindowDisplayE2eTest|SmallDesktopTest'
-env "${sanitizers[@]}" ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" \
-  -E "$window_runs"
-env "${sanitizers[@]/detect_leaks=1/detect_leaks=0}" \
-  ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" -R "$window_runs"
+env "${sanitizers[@]}" "${own_display[@]}" ctest --test-dir "$top/build-asan" --output-on-failure \
+  -j "$jobs"
 
 # The hidden image's rows on worker threads, under ThreadSanitizer: a report ends the
 # program with an error, so its test fails.

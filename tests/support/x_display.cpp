@@ -108,6 +108,33 @@ std::optional<Image> VirtualDisplay::Screenshot(const std::string& window) const
       Output(Env() + "import -window " + window + " -depth 8 ppm:- 2>/dev/null").value_or(""));
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+constexpr bool kLeakChecked = __has_feature(address_sanitizer);
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+// SDL's renderer loads the system's software GL driver and unloads it when the window
+// closes; what the driver still holds then looks lost to the leak check, in code that no
+// longer has a name. Under the check the driver is loaded first and so stays to the end.
+void KeepGlDriverLoaded() {
+  if (!kLeakChecked) return;
+  for (const char* path :
+       {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+        "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
+    if (access(path, R_OK) == 0) {
+      setenv("LD_PRELOAD", path, 1);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 pid_t StartInWindow(const VirtualDisplay& x, const std::filesystem::path& dir,
                     const std::map<std::string, std::string>& env) {
   const pid_t pid = fork();
@@ -123,6 +150,7 @@ pid_t StartInWindow(const VirtualDisplay& x, const std::filesystem::path& dir,
     setenv("VELDAN_DISPLAY", "window", 1);
     setenv("VELDAN_SEED", "7", 1);
     setenv("VELDAN_FREE_BYTES", "5000000", 1);  // the same free space as a headless run
+    KeepGlDriverLoaded();
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     execl(VELDAN_BINARY, VELDAN_BINARY, static_cast<char*>(nullptr));
     _exit(127);
