@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -21,20 +20,31 @@
 #include "render/gif_writer.h"
 #include "render/grey_picture.h"
 #include "render/output_file.h"
+#include "render/output_folder.h"
 #include "render/output_palette.h"
 #include "render/pattern_tile.h"
+#include "render/plain_numbers.h"
 #include "render/progress_bar.h"
 #include "render/render_job.h"
 #include "render/render_settings.h"
 #include "render/reveal.h"
 #include "render/rgb_picture.h"
+#include "render/run_summary.h"
+#include "render/unwritten_output.h"
 
 namespace veldan {
 namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitClosedPipe = 128 + SIGPIPE;  // what a shell shows for a closed pipe
 constexpr char kHint[] = "Run with --help for more information.";
+constexpr char kUsage[] =
+    "usage: veldan-render DEPTH -p PATTERN -o FILE [options]\n"
+    "       veldan-render DEPTH... -p PATTERN -O DIR [options]\n"
+    "       veldan-render (--shape NAME | --message TEXT) -p PATTERN -o FILE [options]\n"
+    "       veldan-render --reveal HIDDEN -o DEPTH [options]\n"
+    "       veldan-render --help | --version\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -58,6 +68,7 @@ struct Options {
   int jobs = 0;
   std::optional<std::uint32_t> seed;
   bool quiet = false;
+  bool verbose = false;                // the summary even when standard error is no terminal
   std::string shape;                   // --shape NAME
   std::optional<std::string> message;  // --message TEXT
   std::string size;                    // --size WxH
@@ -281,16 +292,11 @@ std::vector<RenderJob> PlanJobs(const Options& o) {
     const std::string depth =
         o.Drawn() ? (o.shape.empty() ? "--message" : "--shape " + o.shape) : o.depths.front();
     if (!format) format = FormatNamed(LowerExtension(o.output));
-    if (!format) {
-      throw UsageError("cannot tell the output format from " + o.output +
-                       ": give --format bmp, png or ppm");
-    }
+    if (!format) throw UsageError(UnwrittenOutput(o.output));
     jobs.push_back(RenderJob{depth, o.output, *format});
     return jobs;
   }
   if (!format) format = OutputFormat::kPng;
-  if (!std::filesystem::is_directory(o.outputDir))
-    throw UsageError(o.outputDir + " is not a folder");
   for (const std::string& depth : o.depths) {
     const std::string name = std::filesystem::path(depth).stem().string() + ExtensionOf(*format);
     jobs.push_back(RenderJob{depth, (std::filesystem::path(o.outputDir) / name).string(), *format});
@@ -351,7 +357,7 @@ Colors256 Turned(const Colors256& colors, std::size_t shift) {
 // over --frames frames, the pixels fixed; several give one frame each, all made with
 // one pattern and one seed so that what stands still keeps its dots.
 int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderContext& context,
-            ProgressBar& bar, const SignalWatch& watch) {
+            ProgressBar& bar, const SignalWatch& watch, const RunSummary& summary) {
   const RenderJob* current = nullptr;
   if (jobs.size() == 1) {
     if (context.settings.palette != PaletteSource::kRandom) {
@@ -386,6 +392,7 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
     }
     bar.Clear();
     WriteGif(o.output, frames, o.delay);
+    summary.Made(1, 1, 0, std::to_string(frames.size()) + " frames");
   } catch (const RenderCancelled&) {
     bar.Clear();
     Report("interrupted: " + o.output + " was not made");
@@ -393,10 +400,12 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
   } catch (const ImageError& e) {
     bar.Clear();
     Report((current ? current->depthPath : o.output) + ": " + e.what());
+    summary.Made(0, 1, 1);
     return kExitFailed;
   } catch (const OutputError& e) {
     bar.Clear();
     Report(o.output + ": " + e.what());
+    summary.Made(0, 1, 1);
     return kExitFailed;
   }
   return 0;
@@ -427,19 +436,28 @@ int Run(const Options& options) {
     }
   }
 
+  if (!options.outputDir.empty()) {
+    try {
+      MakeOutputFolder(options.outputDir);
+    } catch (const OutputError& e) {
+      Report(options.outputDir + ": " + e.what());
+      return kExitFailed;
+    }
+  }
+
   // Blocked before any thread starts, so every thread leaves the signals to the watch;
   // a closed pipe or a file-size limit is an error of the write, not the end.
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
   SignalWatch watch;
   ProgressBar bar(!options.quiet);
+  const RunSummary summary(options.quiet, options.verbose);
   if (options.animate) {
     const RenderContext context{
         settings, pattern, palette, watch.Cancel(),
         [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); }};
-    return Animate(options, jobs, context, bar, watch);
+    return Animate(options, jobs, context, bar, watch, summary);
   }
-  const auto start = std::chrono::steady_clock::now();
   int made = 0;
   int failed = 0;
   std::set<std::string> outputs;
@@ -464,6 +482,9 @@ int Run(const Options& options) {
       bar.Clear();
       Report("interrupted: " + job.outputPath + " was not made");
       return 128 + watch.Signal();
+    } catch (const ClosedPipe&) {
+      bar.Clear();
+      return kExitClosedPipe;
     } catch (const ImageError& e) {
       bar.Clear();
       Report(job.depthPath + ": " + e.what());
@@ -475,12 +496,7 @@ int Run(const Options& options) {
     }
   }
   bar.Clear();
-  if (!options.quiet) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "veldan-render: %d of %zu made in %.2f s%s\n", made, jobs.size(), seconds,
-                 failed > 0 ? (", " + std::to_string(failed) + " failed").c_str() : "");
-  }
+  summary.Made(made, static_cast<int>(jobs.size()), failed);
   return failed > 0 ? kExitFailed : 0;
 }
 
@@ -493,10 +509,7 @@ int RunReveal(const Options& o) {
   if (!o.pattern.empty()) throw UsageError("--reveal needs no pattern: leave out -p");
   std::optional<OutputFormat> format =
       o.format.empty() ? FormatNamed(LowerExtension(o.output)) : FormatNamed(o.format);
-  if (!format) {
-    throw UsageError("cannot tell the output format from " + o.output +
-                     ": give --format bmp, png or ppm");
-  }
+  if (!format) throw UsageError(UnwrittenOutput(o.output));
   if (o.output != "-" && IsSameFile(o.output, o.reveal)) {
     Report(o.output + ": is the hidden image: nothing was made");
     return kExitFailed;
@@ -532,7 +545,7 @@ int RunReveal(const Options& o) {
   ::signal(SIGXFSZ, SIG_IGN);
   SignalWatch watch;
   ProgressBar bar(!o.quiet);
-  const auto start = std::chrono::steady_clock::now();
+  const RunSummary summary(o.quiet, o.verbose);
   bar.StartFile(o.reveal, 1, 1);
   const Revealed revealed = Reveal(picture, settings, watch.Cancel(), [&bar](double share) {
     bar.Rows(static_cast<std::int64_t>(share * 1000), 1000);
@@ -548,18 +561,18 @@ int RunReveal(const Options& o) {
   }
   try {
     WriteGreyPicture(o.output, *format, revealed.width, revealed.height, revealed.grey);
+  } catch (const ClosedPipe&) {
+    return kExitClosedPipe;
   } catch (const OutputError& e) {
     Report(o.output + ": " + e.what());
     return kExitFailed;
   }
-  if (!o.quiet) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr,
-                 "veldan-render: revealed %s in %.2f s: separations from %.1f (near, white) to "
-                 "%.1f pixels (far, black), far plane at %d\n",
-                 o.reveal.c_str(), seconds, revealed.nearest, revealed.farthest, revealed.farPlane);
-  }
+  char found[160];
+  std::snprintf(found, sizeof found,
+                " in %.2f s: separations from %.1f (near, white) to %.1f pixels (far, black), far "
+                "plane at %d",
+                summary.Seconds(), revealed.nearest, revealed.farthest, revealed.farPlane);
+  summary.Say("revealed " + o.reveal + found);
   return 0;
 }
 
@@ -571,7 +584,11 @@ int main(int argc, char** argv) {
   Options o;
   CLI::App app{"veldan-render: random-dot hidden images (autostereograms) from depth maps.",
                "veldan-render"};
-  app.set_version_flag("--version", "veldan-render " VELDAN_VERSION);
+  app.set_version_flag("-V,--version", "veldan-render " VELDAN_VERSION);
+  // The parser's own errors in the program's voice: named, with numbers as people write them.
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "veldan-render: " + veldan::PlainNumbers(e.what()) + "\n" + veldan::kHint + "\n";
+  });
   app.add_option("DEPTH", o.depths, "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM)");
   app.add_option("-p,--pattern", o.pattern,
                  "pattern file, or random[=WxH] (the program's random dots)");
@@ -600,7 +617,10 @@ int main(int argc, char** argv) {
   app.add_option("-j,--jobs", o.jobs, "threads computing rows (default: all cores)")
       ->check(CLI::Range(1, 1024));
   app.add_option("--seed", o.seed, "seed of the random pattern and palette (default: the time)");
-  app.add_flag("-q,--quiet", o.quiet, "no progress bar, no summary");
+  auto* quiet = app.add_flag("-q,--quiet", o.quiet, "no progress bar, no summary");
+  app.add_flag("-v,--verbose", o.verbose,
+               "the summary line even when standard error is no terminal")
+      ->excludes(quiet);
   auto* shape = app.add_option("--shape", o.shape,
                                "draw the depth map: doughnut, sphere, pyramid, waves, columns "
                                "or testpattern (the program's shapes)")
@@ -628,6 +648,10 @@ int main(int argc, char** argv) {
   auto* delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
                     ->check(CLI::Range(10, 655350));
   app.add_option("--save-depth", o.saveDepth, "keep the drawn depth map in FILE (.bmp .png .ppm)");
+  if (argc <= 1) {
+    std::fprintf(stderr, "%s%s\n", veldan::kUsage, veldan::kHint);
+    return veldan::kExitUsage;
+  }
   try {
     app.parse(argc, argv);
     o.symmetryGiven = symmetry->count() > 0;

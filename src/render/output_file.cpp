@@ -61,6 +61,7 @@ void OutputFile::WriteStdout(std::span<const std::uint8_t> bytes) {
   while (size > 0) {
     const ssize_t done = ::write(STDOUT_FILENO, data, size);
     if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && errno == EPIPE) throw ClosedPipe();
     if (done <= 0) throw OutputError(std::string("cannot write: ") + std::strerror(errno));
     data += done;
     size -= static_cast<std::size_t>(done);

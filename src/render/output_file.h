@@ -20,6 +20,13 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Standard output's reader has gone (a pipe closed early, as by `| head`): no fault of
+// the output to report; the run just ends.
+class ClosedPipe : public OutputError {
+ public:
+  ClosedPipe() : OutputError("standard output is closed") {}
+};
+
 class OutputFile {
  public:
   explicit OutputFile(const std::string& path);

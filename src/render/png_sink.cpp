@@ -13,6 +13,7 @@ struct PngOut {
   OutputFile* file = nullptr;
   char message[200] = {};
   bool failed = false;
+  bool closedPipe = false;  // kept apart: the run ends quietly
 };
 
 void OnError(png_structp png, png_const_charp message) {
@@ -26,11 +27,16 @@ void OnWrite(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<PngOut*>(png_get_io_ptr(png));
   try {
     out->file->Write(std::span<const std::uint8_t>(data, length));
+    return;
+  } catch (const ClosedPipe&) {
+    out->closedPipe = true;
   } catch (const OutputError& e) {
     std::snprintf(out->message, sizeof out->message, "%s", e.what());
-    out->failed = true;
-    png_error(png, "write failed");
   }
+  out->failed = true;
+  // Back into libpng's longjmp only once the exception is over: a jump out of a
+  // handler would leave the exception half-handled.
+  png_error(png, "write failed");
 }
 void OnFlush(png_structp) {}
 
@@ -86,6 +92,7 @@ class PngSink : public ImageSink {
 
  private:
   [[noreturn]] void Fail() const {
+    if (out_.closedPipe) throw ClosedPipe();
     throw OutputError(out_.message[0] != '\0' ? out_.message : "cannot write the PNG");
   }
   PngOut out_;

@@ -73,7 +73,7 @@ TEST(RenderErrors, BadUsageExitsTwoWithAHint) {
       {"d.bmp", "-p", "random"},
       {"d.bmp", "-o", "o.png"},
       {"d.bmp", "-p", "random", "-o", "o.png", "-O", "."},
-      {"d.bmp", "-p", "random", "-O", "nowhere"},
+      {"d.bmp", "-p", "random", "-o", "o.png", "-q", "-v"},
       {"d.bmp", "-p", "random", "-o", "o.png", "--frobnicate"},
   };
   for (const auto& args : cases) {

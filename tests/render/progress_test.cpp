@@ -1,6 +1,6 @@
 // The progress bar: on a terminal a run longer than half a second shows it, ends it
 // at 100 % and clears its line before the summary; -q shows neither, and standard
-// error that is no terminal gets the summary alone.
+// error that is no terminal gets neither, or the summary alone with -v.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,7 +31,8 @@ TEST(RenderProgress, ShownOnATerminalOnlyAndClearedBeforeTheSummary) {
   };
   const Case cases[] = {{"terminal", true, "", true, true},
                         {"terminal, -q", true, " -q", false, false},
-                        {"no terminal", false, "", false, true}};
+                        {"no terminal", false, "", false, false},
+                        {"no terminal, -v", false, " -v", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
