@@ -116,8 +116,9 @@ TEST(RenderMatchesProgram, HiddenBmpIsTheProgramsByteForByte) {
     const RunResult program = RunVeldan(dir.path(), script, options);
     ASSERT_EQ(program.exitStatus, 0) << program.stderrText;
 
-    std::vector<std::string> args = {"TORUS.BMP", "-p", "PT1.BMP", "-o", "RENDER.BMP",
-                                     "-q",        "-z", c.zScale,  "-s", c.symmetry};
+    std::vector<std::string> args = {"TORUS.BMP",  "-p",       "PT1.BMP",   "-o",
+                                     "RENDER.BMP", "-q",       "-z",        c.zScale,
+                                     "-s",         c.symmetry, "--caption", "default"};
     if (c.repeat > 0) args.insert(args.end(), {"-r", std::to_string(c.repeat)});
     if (c.invert) args.push_back("--invert");
     if (c.paletteKey == 'O') {
@@ -192,8 +193,9 @@ TEST(RenderMatchesProgram, GuideMarksAreTheScreens) {
         SnapshotRows(*std::max_element(shots.begin(), shots.end()));
     ASSERT_GE(screen.size(), static_cast<std::size_t>(c.height));
 
-    std::vector<std::string> args = {"TORUS.BMP",     "-p", "PT1.BMP", "-o", "MARKS.BMP", "-q",
-                                     "--guide-marks", "-z", c.zScale,  "-s", c.symmetry};
+    std::vector<std::string> args = {
+        "TORUS.BMP", "-p",     "PT1.BMP", "-o",       "MARKS.BMP", "-q",     "--guide-marks",
+        "-z",        c.zScale, "-s",      c.symmetry, "--caption", "default"};
     if (c.repeat > 0) args.insert(args.end(), {"-r", std::to_string(c.repeat)});
     if (c.invert) args.push_back("--invert");
     ASSERT_EQ(RunRender(dir.path(), args).exitStatus, 0);
