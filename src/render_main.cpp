@@ -67,12 +67,12 @@ struct Options {
   bool symmetryGiven = false;
   int oversample = 1;
   std::string algorithm = "classic";
-  bool animate = false;       // --animate: an animated GIF
-  int frames = 32;            // --frames N: palette-cycling frames
-  int delay = 100;            // --delay MS between frames
-  bool zGiven = false;        // -z: the program's z-scale, no fitting
-  std::string depthFraction;  // --depth-fraction F
-  bool magnifyGiven = false;  // --magnify: the pattern's size is the user's
+  bool animate = false;                      // --animate: an animated GIF
+  int frames = 32;                           // --frames N: palette-cycling frames
+  int delay = 100;                           // --delay MS between frames
+  bool zGiven = false;                       // -z: the program's z-scale, no fitting
+  std::optional<std::string> depthFraction;  // --depth-fraction F
+  bool magnifyGiven = false;                 // --magnify: the pattern's size is the user's
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -195,11 +195,11 @@ RenderSettings SettingsOf(const Options& o) {
   s.jobs =
       o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   s.fitDepth = !o.zGiven;
-  if (!o.depthFraction.empty()) {
-    const std::optional<double> f = ParseDepthFraction(o.depthFraction);
+  if (o.depthFraction) {
+    const std::optional<double> f = ParseDepthFraction(*o.depthFraction);
     if (!f) {
       throw UsageError("--depth-fraction takes a number above 0 and at most 1, not " +
-                       o.depthFraction);
+                       *o.depthFraction);
     }
     s.depthFraction = *f;
   }

@@ -140,6 +140,23 @@ TEST(RenderMatchesProgram, HiddenBmpIsTheProgramsByteForByte) {
   }
 }
 
+// The start files at the renderer's defaults, with the program's caption asked for:
+// the torus is sound for the pattern's repeat, so its depths are not fitted, and the
+// file is the program's HIDDEN.BMP of its default video mode and palette.
+TEST(RenderMatchesProgram, TheStartFilesAtDefaultsAreTheProgramsHiddenBmp) {
+  TempDir dir;
+  InitFolder(dir.path());
+  const RunResult program = RunVeldan(dir.path(), " H{Enter}OxQ");
+  ASSERT_EQ(program.exitStatus, 0) << program.stderrText;
+  const RenderRun render =
+      RunRender(dir.path(), {"TORUS.BMP", "-p", "PT1.BMP", "--caption", "default", "-o", "x.bmp"});
+  ASSERT_EQ(render.exitStatus, 0) << render.stderrText;
+  EXPECT_EQ(render.stderrText.find("fitted"), std::string::npos) << render.stderrText;
+  const std::string want = ReadFile(dir / "HIDDEN.BMP");
+  ASSERT_GT(want.size(), 1078u);
+  EXPECT_TRUE(ReadFile(dir / "x.bmp") == want);
+}
+
 // The palette indices of a snapshot (a 256-colour PNG), row by row from the top.
 std::vector<std::string> SnapshotRows(const std::filesystem::path& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
