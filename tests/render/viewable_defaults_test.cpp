@@ -222,6 +222,14 @@ TEST(ViewableDefaults, AnyDepthMapAndPatternMakeAViewablePicture) {
          EXPECT_GT(Spread(out, repeat), 20.0);
        },
        true},
+      {"-r 120 scales the photograph to the repeat instead of cutting its blank left edge",
+       {"flat.pgm", "-p", "photo.jpg", "-r", "120", "-o", "out.ppm"},
+       [&](const RenderRun&) {
+         const Ppm out = ReadPpm(ReadFile(dir / "out.ppm"));
+         EXPECT_EQ(RowPeriod(out), 120);
+         EXPECT_GT(Spread(out, 120), 20.0);
+       },
+       true},
       {"no caption unless asked",
        {"TORUS.BMP", "-p", "PT1.BMP", "-o", "out.bmp"},
        [&](const RenderRun&) {
