@@ -67,9 +67,10 @@ struct Options {
   bool symmetryGiven = false;
   int oversample = 1;
   std::string algorithm = "classic";
-  bool animate = false;                      // --animate: an animated GIF
-  int frames = 32;                           // --frames N: palette-cycling frames
-  int delay = 100;                           // --delay MS between frames
+  bool animate = false;  // --animate: an animated GIF
+  int frames = 32;       // --frames N: palette-cycling frames
+  int delay = 100;       // --delay MS between frames
+
   bool zGiven = false;                       // -z: the program's z-scale, no fitting
   std::optional<std::string> depthFraction;  // --depth-fraction F
   bool magnifyGiven = false;                 // --magnify: the pattern's size is the user's
