@@ -27,6 +27,14 @@ bool DepthsAreIndices(const ImageInfo& info, DepthMode mode) {
          (mode == DepthMode::kAuto || mode == DepthMode::kIndex);
 }
 
+std::optional<std::string> TooDeep(int largest, double zScale, int repeat) {
+  const int shift = DepthShift(largest, zScale, HideType::kNormal);
+  if (2 * shift <= repeat) return std::nullopt;
+  return "depths up to " + std::to_string(largest) + " shift up to " + std::to_string(shift) +
+         " pixels, more than half the repeat of " + std::to_string(repeat) +
+         ": the picture may not fuse (leave out -z to fit them)";
+}
+
 std::optional<int> LargestIndex(const std::string& path) {
   if (path == "-") return std::nullopt;
   std::unique_ptr<ImageRows> image = OpenImage(path);

@@ -46,6 +46,11 @@ DepthScale ScaleDepths(const RenderSettings& s, int repeat, bool indices, Larges
   return scale;
 }
 
+// What a picture made with the program's z-scale says when its deepest depth shifts
+// more than half the repeat, where the eyes may fuse it at the wrong depth or not at
+// all; nothing when it is sound.
+std::optional<std::string> TooDeep(int largest, double zScale, int repeat);
+
 // The largest palette index the picture at `path` holds; nothing for standard input,
 // which cannot be read twice.
 std::optional<int> LargestIndex(const std::string& path);

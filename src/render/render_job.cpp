@@ -332,7 +332,8 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
   for (int i = 0; i < workers; ++i) threads.emplace_back(worker);
   threads.emplace_back(writer);
 
-  // This thread reads.
+  // This thread reads, and with the program's z-scale finds the deepest depth.
+  std::uint8_t deepest = 0;
   try {
     std::vector<std::uint8_t> readerRow(depthValues.Identity() ? 0 : readerRowBytes);
     for (std::int64_t sequence = 0; sequence < pipe.blockCount; ++sequence) {
@@ -356,6 +357,10 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
           depthValues.Convert(readerRow, d);
         }
       }
+      if (!context.settings.fitDepth) {
+        const auto used = b.depth.begin() + static_cast<std::ptrdiff_t>(b.rows) * width;
+        deepest = std::max(deepest, *std::max_element(b.depth.begin(), used));
+      }
       std::lock_guard<std::mutex> guard(pipe.lock);
       b.state = Block::State::kRead;
       pipe.read.notify_one();
@@ -367,6 +372,11 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
   if (pipe.error) std::rethrow_exception(pipe.error);
   if (context.cancel.load()) throw RenderCancelled();
   sink->Finish();
+  if (!context.settings.fitDepth && context.warn) {
+    const std::optional<std::string> deep =
+        TooDeep(deepest, settings.zScale, rowSettings.repeatScale);
+    if (deep) context.warn(job.depthPath + ": " + *deep);
+  }
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST(RenderMatchesProgram, TheStartFilesAtDefaultsAreTheProgramsHiddenBmp) {
   const RenderRun render =
       RunRender(dir.path(), {"TORUS.BMP", "-p", "PT1.BMP", "--caption", "default", "-o", "x.bmp"});
   ASSERT_EQ(render.exitStatus, 0) << render.stderrText;
-  EXPECT_EQ(render.stderrText.find("fitted"), std::string::npos) << render.stderrText;
+  EXPECT_EQ(render.stderrText.find("depths up to"), std::string::npos) << render.stderrText;
   const std::string want = ReadFile(dir / "HIDDEN.BMP");
   ASSERT_GT(want.size(), 1078u);
   EXPECT_TRUE(ReadFile(dir / "x.bmp") == want);

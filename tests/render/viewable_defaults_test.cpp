@@ -204,6 +204,14 @@ TEST(ViewableDefaults, AnyDepthMapAndPatternMakeAViewablePicture) {
       {"the same at a depth fraction of 0.7",
        {"radial.png", "--depth-fraction", "0.7", "-o", "out.png"},
        reveals("out.png", 0.7)},
+      {"-z keeps the program's shifts on a full-range map, with a warning",
+       {"radial.png", "-z", "0.3", "-o", "out.png"},
+       [&](const RenderRun& run) {
+         EXPECT_NE(run.stderrText.find("radial.png: depths up to 255 shift up to 76 pixels, more "
+                                       "than half the repeat of 100"),
+                   std::string::npos)
+             << run.stderrText;
+       }},
       {"an 8-bit BMP too deep for its repeat is fitted, with a warning",
        {"deep.bmp", "-o", "out.bmp"},
        [&](const RenderRun& run) {
