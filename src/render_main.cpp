@@ -16,6 +16,7 @@
 
 #include "core/file/same_file.h"
 #include "core/image/image_rows.h"
+#include "render/depth_fit.h"
 #include "render/drawn_depth.h"
 #include "render/gif_writer.h"
 #include "render/grey_picture.h"
@@ -61,7 +62,7 @@ struct Options {
   std::string symmetry = "symm";
   bool invert = false;
   std::string palette = "pattern";
-  std::string caption = "default";
+  std::string caption = "none";
   bool guideMarks = false;
   int magnify = 1;
   std::string depth;
@@ -80,6 +81,10 @@ struct Options {
   bool animate = false;  // --animate: an animated GIF
   int frames = 32;       // --frames N: palette-cycling frames
   int delay = 100;       // --delay MS between frames
+
+  bool zGiven = false;                       // -z: the program's z-scale, no fitting
+  std::optional<std::string> depthFraction;  // --depth-fraction F
+  bool magnifyGiven = false;                 // --magnify: the pattern's size is the user's
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -90,6 +95,7 @@ std::optional<OutputFormat> FormatNamed(const std::string& name) {
   if (name == "bmp") return OutputFormat::kBmp;
   if (name == "png") return OutputFormat::kPng;
   if (name == "ppm" || name == "pnm") return OutputFormat::kPpm;
+  if (name == "pgm") return OutputFormat::kPgm;
   return std::nullopt;
 }
 
@@ -101,6 +107,8 @@ const char* ExtensionOf(OutputFormat format) {
       return ".png";
     case OutputFormat::kPpm:
       return ".ppm";
+    case OutputFormat::kPgm:
+      return ".pgm";
   }
   return "";
 }
@@ -198,6 +206,16 @@ RenderSettings SettingsOf(const Options& o) {
   }
   s.jobs =
       o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  s.fitDepth = !o.zGiven;
+  if (o.depthFraction) {
+    const std::optional<double> f = ParseDepthFraction(*o.depthFraction);
+    if (!f) {
+      throw UsageError("--depth-fraction takes a number above 0 and at most 1, not " +
+                       *o.depthFraction);
+    }
+    s.depthFraction = *f;
+  }
+  s.fitPattern = !o.magnifyGiven;
   return s;
 }
 
@@ -260,7 +278,7 @@ void CheckSources(const Options& o) {
     }
     if (!o.saveDepth.empty() && !FormatNamed(LowerExtension(o.saveDepth))) {
       throw UsageError("cannot tell the format of --save-depth " + o.saveDepth +
-                       " from its name: end it in .bmp, .png or .ppm");
+                       " from its name: end it in .bmp, .png, .ppm or .pgm");
     }
     if (!o.saveDepth.empty() && o.saveDepth == o.output) {
       throw UsageError("--save-depth and -o name the same file " + o.output);
@@ -416,7 +434,9 @@ int Run(const Options& options) {
   const RenderSettings settings = SettingsOf(options);
   const Size size = ParseSize(options.size);
   std::vector<RenderJob> jobs = PlanJobs(options);
-  PatternTile pattern = Magnify(MakePattern(options.pattern, settings.seed), settings.magnify);
+  PatternTile pattern =
+      Magnify(MakePattern(options.pattern.empty() ? "random" : options.pattern, settings.seed),
+              settings.magnify);
   CheckRepeat(settings.repeat, pattern.width);
   CheckOversample(settings.oversample, settings.repeat, pattern.width);
   const Colors256 palette = OutputPalette(settings, pattern);
@@ -426,6 +446,10 @@ int Run(const Options& options) {
     const Shape shape = options.shape.empty() ? Shape::kMessage : *ShapeNamed(options.shape);
     drawn = DrawDepth(shape, size.width, size.height, settings.seed, options.message.value_or(""));
     jobs.front().drawn = &*drawn;
+    if (drawn->messageCut) {
+      Report("--message: the text is wider than " + std::to_string(size.width) +
+             " pixels even at its smallest size: its ends are cut");
+    }
     if (!options.saveDepth.empty()) {
       try {
         SaveDrawnDepth(*drawn, options.saveDepth, *FormatNamed(LowerExtension(options.saveDepth)));
@@ -452,10 +476,18 @@ int Run(const Options& options) {
   SignalWatch watch;
   ProgressBar bar(!options.quiet);
   const RunSummary summary(options.quiet, options.verbose);
+  const auto warn = [&bar](const std::string& warning) {
+    bar.Clear();
+    Report(warning);
+  };
   if (options.animate) {
     const RenderContext context{
-        settings, pattern, palette, watch.Cancel(),
-        [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); }};
+        settings,
+        pattern,
+        palette,
+        watch.Cancel(),
+        [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); },
+        warn};
     return Animate(options, jobs, context, bar, watch, summary);
   }
   int made = 0;
@@ -465,8 +497,12 @@ int Run(const Options& options) {
     const RenderJob& job = jobs[i];
     bar.StartFile(job.depthPath, static_cast<int>(i + 1), static_cast<int>(jobs.size()));
     const RenderContext context{
-        settings, pattern, palette, watch.Cancel(),
-        [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); }};
+        settings,
+        pattern,
+        palette,
+        watch.Cancel(),
+        [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); },
+        warn};
     try {
       if (!outputs.insert(job.outputPath).second) {
         throw OutputError("an earlier depth map of the same name makes " + job.outputPath);
@@ -591,16 +627,20 @@ int main(int argc, char** argv) {
   });
   app.add_option("DEPTH", o.depths, "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM)");
   app.add_option("-p,--pattern", o.pattern,
-                 "pattern file, or random[=WxH] (the program's random dots)");
+                 "pattern file, or random[=WxH] (the program's random dots, the default)");
   auto* out = app.add_option("-o,--output", o.output, "output file, - for standard output");
   auto* dir =
       app.add_option("-O,--output-dir", o.outputDir, "output folder: one file per depth map");
   out->excludes(dir);
   app.add_option("-f,--format", o.format,
-                 "bmp, png or ppm (default: from the output's extension; png with -O)")
-      ->check(CLI::IsMember({"bmp", "png", "ppm"}));
-  app.add_option("-z,--z-scale", o.zScale, "depth multiplier 0..2 (default 1)")
-      ->check(CLI::Range(0.0, 2.0));
+                 "bmp, png, ppm or pgm (default: from the output's extension; png with -O)")
+      ->check(CLI::IsMember({"bmp", "png", "ppm", "pgm"}));
+  auto* zScale = app.add_option("-z,--z-scale", o.zScale,
+                                "depth multiplier 0..2, the program's (default: depths fitted)")
+                     ->check(CLI::Range(0.0, 2.0));
+  app.add_option("--depth-fraction", o.depthFraction,
+                 "the nearest separation's share of the farthest, above 0 up to 1 (default 0.8)")
+      ->excludes(zScale);
   app.add_option("-r,--repeat", o.repeat,
                  "repeat 30..the pattern's width (default the pattern's width)");
   auto* symmetry = app.add_option("-s,--symmetry", o.symmetry, "ltr, symm or rtl (default symm)")
@@ -608,10 +648,12 @@ int main(int argc, char** argv) {
   app.add_flag("--invert,--cross-eyed", o.invert, "hide the picture for cross-eyed viewing");
   app.add_option("--palette", o.palette,
                  "pattern, map=FILE or random=N (N 0..8) for indexed output");
-  app.add_option("--caption", o.caption, "default, none or a TEXT of your own");
+  app.add_option("--caption", o.caption,
+                 "none (the default), default (the program's) or a TEXT of your own");
   app.add_flag("--guide-marks", o.guideMarks, "draw the two guide marks at the top");
-  app.add_option("--magnify", o.magnify, "scale the pattern tile up N times (1..16)")
-      ->check(CLI::Range(1, 16));
+  auto* magnify =
+      app.add_option("--magnify", o.magnify, "scale the pattern tile up N times (1..16)")
+          ->check(CLI::Range(1, 16));
   app.add_option("--depth", o.depth, "index, gray or luma: how pixels become depths")
       ->check(CLI::IsMember({"index", "gray", "luma"}));
   app.add_option("-j,--jobs", o.jobs, "threads computing rows (default: all cores)")
@@ -655,6 +697,8 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
     o.symmetryGiven = symmetry->count() > 0;
+    o.zGiven = zScale->count() > 0;
+    o.magnifyGiven = magnify->count() > 0;
     if (!o.animate && (frames->count() > 0 || delay->count() > 0)) {
       throw veldan::UsageError("--frames and --delay go with --animate");
     }
@@ -662,9 +706,6 @@ int main(int argc, char** argv) {
       throw veldan::UsageError("--animate makes hidden images, not --reveal");
 
     if (o.output.empty() && o.outputDir.empty()) throw veldan::UsageError("give -o FILE or -O DIR");
-    if (o.pattern.empty() && o.reveal.empty()) {
-      throw veldan::UsageError("give -p PATTERN (a file, or random)");
-    }
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : veldan::kExitUsage;

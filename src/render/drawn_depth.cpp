@@ -46,9 +46,15 @@ DrawnDepth DrawDepth(Shape shape, int width, int height, std::uint32_t seed,
   DrawnDepth depth;
   depth.width = width;
   depth.height = height;
-  depth.pixels =
-      ShapeDepthMap(shape, width, height, random,
-                    shape == Shape::kMessage && message.empty() ? kDefaultMessage : message);
+  const std::string text = shape == Shape::kMessage && message.empty() ? kDefaultMessage : message;
+  int size = MessageTextSize(width);
+  if (shape == Shape::kMessage) {
+    // The 8x8 font: 8 x size pixels a character.
+    const auto wide = [&](int s) { return std::int64_t{8} * s * std::ssize(text) > width; };
+    while (size > 1 && wide(size)) --size;
+    depth.messageCut = wide(size);
+  }
+  depth.pixels = ShapeDepthMap(shape, width, height, random, text, size);
   depth.headers = DepthMapHeaders(width, height);
   return depth;
 }

@@ -18,13 +18,15 @@ struct DrawnDepth {
   int height = 0;
   std::vector<std::uint8_t> pixels;  // depths, top row first
   BmpHeaders headers;                // the shape menu's saved depth map's
+  bool messageCut = false;           // the message is wider than the map even at size 1
 };
 
 // The most pixels a drawn depth map may have (it is held whole in memory).
 inline constexpr std::int64_t kMaxDrawnPixels = std::int64_t{1} << 28;
 
 // `shape` at width x height, the columns' random numbers from `seed` as the
-// interactive program started with that seed draws them.
+// interactive program started with that seed draws them; a message too wide for
+// the shape menu's text size is drawn at the largest size that fits.
 DrawnDepth DrawDepth(Shape shape, int width, int height, std::uint32_t seed,
                      const std::string& message);
 

@@ -31,6 +31,9 @@ void WriteGreyPicture(const std::string& path, OutputFormat format, int width, i
     case OutputFormat::kPpm:
       sink = MakePpmSink(file, shape);
       break;
+    case OutputFormat::kPgm:
+      sink = MakePgmSink(file, shape);
+      break;
   }
   const auto w = static_cast<std::size_t>(width);
   for (int k = 0; k < height; ++k) {

@@ -39,5 +39,7 @@ class ImageSink {
 std::unique_ptr<ImageSink> MakeBmpSink(OutputFile& file, const SinkShape& shape, bool topDown);
 std::unique_ptr<ImageSink> MakePngSink(OutputFile& file, const SinkShape& shape);
 std::unique_ptr<ImageSink> MakePpmSink(OutputFile& file, const SinkShape& shape);
+// Grey: indices through the palette's luma, or the luma of red, green, blue.
+std::unique_ptr<ImageSink> MakePgmSink(OutputFile& file, const SinkShape& shape);
 
 }  // namespace veldan

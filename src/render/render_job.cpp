@@ -1,6 +1,7 @@
 #include "render/render_job.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/image/bmp_rows.h"
+#include "render/depth_fit.h"
 #include "render/depth_values.h"
 #include "render/drawn_depth.h"
 #include "render/fine_row.h"
@@ -17,6 +19,7 @@
 #include "render/image_sink.h"
 #include "render/open_image.h"
 #include "render/overlay.h"
+#include "render/pattern_fit.h"
 #include "render/row_algorithm.h"
 
 namespace veldan {
@@ -137,6 +140,8 @@ std::unique_ptr<ImageSink> MakeSink(OutputFormat format, OutputFile& file, const
       return MakePngSink(file, shape);
     case OutputFormat::kPpm:
       return MakePpmSink(file, shape);
+    case OutputFormat::kPgm:
+      return MakePgmSink(file, shape);
   }
   return nullptr;
 }
@@ -157,16 +162,52 @@ class MemorySink : public ImageSink {
   RenderedPicture& picture_;
 };
 
+// The pattern and settings of one map: a true-colour pattern sized to its width,
+// its depths fitted to the repeat.
+struct MapPlan {
+  std::optional<PatternTile> scaled;
+  RenderSettings settings;
+};
+
+MapPlan PlanMap(const RenderJob& job, const RenderContext& context, const ImageInfo& info) {
+  MapPlan plan{std::nullopt, context.settings};
+  const PatternTile& given = context.pattern;
+  if (context.settings.fitPattern && given.trueColor) {
+    plan.settings.repeat =
+        PatternRepeat(given.width, static_cast<int>(info.width), context.settings.repeat);
+    if (given.width > plan.settings.repeat) plan.scaled = ScaledDown(given, plan.settings.repeat);
+  }
+  const int repeat = plan.settings.repeat > 0 ? plan.settings.repeat : given.width;
+  const DepthScale scale =
+      ScaleDepths(context.settings, repeat, DepthsAreIndices(info, context.settings.depth), [&] {
+        if (job.drawn == nullptr) return LargestIndex(job.depthPath);
+        const std::vector<std::uint8_t>& d = job.drawn->pixels;
+        return std::optional<int>(d.empty() ? 0 : *std::max_element(d.begin(), d.end()));
+      });
+  plan.settings.zScale = scale.zScale;
+  if (scale.fitted && context.warn) {
+    context.warn(
+        job.depthPath + ": depths up to " + std::to_string(scale.largest) +
+        " would shift more than half the repeat of " + std::to_string(repeat) +
+        " pixels: fitted to a nearest separation of " +
+        std::to_string(static_cast<int>(std::lround(context.settings.depthFraction * 100))) +
+        " % of the farthest (give -z to keep them)");
+  }
+  return plan;
+}
+
 using OpenSink = std::function<std::unique_ptr<ImageSink>(const SinkShape&, bool bottomUpRows)>;
 
 void Render(const RenderJob& job, const RenderContext& context, bool wantBottomUp,
             const OpenSink& open) {
-  const RenderSettings& settings = context.settings;
   std::unique_ptr<ImageRows> depthMap =
       job.drawn != nullptr ? DrawnRows(*job.drawn, wantBottomUp) : OpenImage(job.depthPath);
   auto* bmp = dynamic_cast<BmpRows*>(depthMap.get());
   const ImageInfo info = depthMap->Info();
-  const DepthValues depthValues(info, settings.depth);
+  const DepthValues depthValues(info, context.settings.depth);
+  const MapPlan map = PlanMap(job, context, info);
+  const RenderSettings& settings = map.settings;
+  const PatternTile& pattern = map.scaled ? *map.scaled : context.pattern;
   const int width = static_cast<int>(info.width);
   const int height = static_cast<int>(info.height);
 
@@ -191,13 +232,12 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
 
   std::unique_ptr<ImageSink> sink = open(shape, bottomUpRows);
 
-  const HiddenRowSettings rowSettings = RowSettings(settings, context.pattern.width);
+  const HiddenRowSettings rowSettings = RowSettings(settings, pattern.width);
   const OverlayPlan plan = PlanOverlay(
       width, height, rowSettings.repeatScale, settings.caption != CaptionMode::kNone,
       settings.caption == CaptionMode::kText ? settings.captionText : "", settings.guideMarks);
   const Overlay overlay(plan, width, height);
-  const RowMaker maker{context.pattern, overlay, rowSettings, StartColors(),
-                       width,           height,  bottomUpRows};
+  const RowMaker maker{pattern, overlay, rowSettings, StartColors(), width, height, bottomUpRows};
 
   const std::size_t readerRowBytes = info.RowBytes();
   const std::size_t outRowBytes = static_cast<std::size_t>(width) * (shape.indexed ? 1 : 3);
@@ -292,7 +332,8 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
   for (int i = 0; i < workers; ++i) threads.emplace_back(worker);
   threads.emplace_back(writer);
 
-  // This thread reads.
+  // This thread reads, and with the program's z-scale finds the deepest depth.
+  std::uint8_t deepest = 0;
   try {
     std::vector<std::uint8_t> readerRow(depthValues.Identity() ? 0 : readerRowBytes);
     for (std::int64_t sequence = 0; sequence < pipe.blockCount; ++sequence) {
@@ -316,6 +357,10 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
           depthValues.Convert(readerRow, d);
         }
       }
+      if (!context.settings.fitDepth) {
+        const auto used = b.depth.begin() + static_cast<std::ptrdiff_t>(b.rows) * width;
+        deepest = std::max(deepest, *std::max_element(b.depth.begin(), used));
+      }
       std::lock_guard<std::mutex> guard(pipe.lock);
       b.state = Block::State::kRead;
       pipe.read.notify_one();
@@ -327,6 +372,11 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
   if (pipe.error) std::rethrow_exception(pipe.error);
   if (context.cancel.load()) throw RenderCancelled();
   sink->Finish();
+  if (!context.settings.fitDepth && context.warn) {
+    const std::optional<std::string> deep =
+        TooDeep(deepest, settings.zScale, rowSettings.repeatScale);
+    if (deep) context.warn(job.depthPath + ": " + *deep);
+  }
 }
 
 }  // namespace

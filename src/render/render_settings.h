@@ -7,7 +7,7 @@
 
 namespace veldan {
 
-enum class OutputFormat { kBmp, kPng, kPpm };
+enum class OutputFormat { kBmp, kPng, kPpm, kPgm };
 enum class DepthMode { kAuto, kIndex, kGray, kLuma };
 enum class PaletteSource { kPattern, kMap, kRandom };
 enum class CaptionMode { kDefault, kNone, kText };
@@ -29,6 +29,12 @@ struct RenderSettings {
   int jobs = 1;
   int oversample = 1;  // 1..8: links in shifts of 1/oversample pixel
   bool hsr = false;    // the symmetric algorithm with hidden-surface removal
+  // No -z: the depths are fitted to the repeat, the nearest separation this share
+  // of the farthest (depth_fit.h).
+  bool fitDepth = false;
+  double depthFraction = 0.8;
+  // No --magnify: a true-colour pattern is sized to the picture (pattern_fit.h).
+  bool fitPattern = false;
 };
 
 // The row algorithm's settings for a pattern `patternWidth` pixels wide.

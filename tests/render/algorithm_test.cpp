@@ -117,9 +117,9 @@ TEST(RenderAlgorithm, HiddenSurfaceRemovalRevealsBetterThanForwardLinks) {
     double share[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
       const bool hsr = k == 1;
-      std::vector<std::string> make = {
-          "depth.pgm", "-p", "random", "--seed", "4",           "--caption",
-          "none",      "-o", "h.ppm",  "-q",     "--algorithm", hsr ? "hsr" : "classic"};
+      std::vector<std::string> make = {"depth.pgm", "-p", "random",      "--seed",
+                                       "4",         "-z", "1",           "-o",
+                                       "h.ppm",     "-q", "--algorithm", hsr ? "hsr" : "classic"};
       ASSERT_EQ(RunRender(dir.path(), make).exitStatus, 0) << c.name;
       std::vector<std::string> reveal = {"--reveal", "h.ppm", "-o", "r.ppm", "-q"};
       if (!hsr) {

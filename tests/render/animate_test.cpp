@@ -117,13 +117,14 @@ TEST(Animate, DepthSequenceGivesEachDepthMapsStillPicture) {
   if (!HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
   TempDir dir;
   const std::vector<int> lefts = {90, 100, 110};
-  std::vector<std::string> args = {"-p", "random", "--seed", "5", "-q"};
+  std::vector<std::string> args = {"-p", "random", "--seed", "5", "-z", "1", "-q"};
   for (std::size_t k = 0; k < lefts.size(); ++k) {
     const std::string name = Cat({"d", std::to_string(k), ".pgm"});
     WriteFile(dir / name, SquarePgm(200, 80, lefts[k]));
     args.push_back(name);
-    const RenderRun still = RunRender(dir.path(), {"-p", "random", "--seed", "5", "-q", name, "-o",
-                                                   Cat({"s", std::to_string(k), ".ppm"})});
+    const RenderRun still =
+        RunRender(dir.path(), {"-p", "random", "--seed", "5", "-z", "1", "-q", name, "-o",
+                               Cat({"s", std::to_string(k), ".ppm"})});
     ASSERT_EQ(still.exitStatus, 0) << still.stderrText;
   }
   args.insert(args.end(), {"--animate", "--delay", "120", "-o", "seq.gif"});

@@ -71,7 +71,6 @@ TEST(RenderErrors, BadUsageExitsTwoWithAHint) {
       {"d.bmp", "-p", "random", "-o", "o.tiff"},
       {"d.bmp", "-p", "random", "-o", "-"},
       {"d.bmp", "-p", "random"},
-      {"d.bmp", "-o", "o.png"},
       {"d.bmp", "-p", "random", "-o", "o.png", "-O", "."},
       {"d.bmp", "-p", "random", "-o", "o.png", "-q", "-v"},
       {"d.bmp", "-p", "random", "-o", "o.png", "--frobnicate"},

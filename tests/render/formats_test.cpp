@@ -173,7 +173,7 @@ void ExpectTrueColour(int width, int height, const char* symmetry, Symmetry sym,
   std::vector<std::string> args = {"depth.png", "-p",     "photo.png", "-o",
                                    "out.ppm",   "-q",     "-z",        "1.3",
                                    "-s",        symmetry, "-r",        std::to_string(repeat),
-                                   "--caption", "none"};
+                                   "--magnify", "1"};
   if (invert) args.push_back("--invert");
   const RenderRun run = RunRender(dir.path(), args);
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;

@@ -116,8 +116,9 @@ TEST(RenderMatchesProgram, HiddenBmpIsTheProgramsByteForByte) {
     const RunResult program = RunVeldan(dir.path(), script, options);
     ASSERT_EQ(program.exitStatus, 0) << program.stderrText;
 
-    std::vector<std::string> args = {"TORUS.BMP", "-p", "PT1.BMP", "-o", "RENDER.BMP",
-                                     "-q",        "-z", c.zScale,  "-s", c.symmetry};
+    std::vector<std::string> args = {"TORUS.BMP",  "-p",       "PT1.BMP",   "-o",
+                                     "RENDER.BMP", "-q",       "-z",        c.zScale,
+                                     "-s",         c.symmetry, "--caption", "default"};
     if (c.repeat > 0) args.insert(args.end(), {"-r", std::to_string(c.repeat)});
     if (c.invert) args.push_back("--invert");
     if (c.paletteKey == 'O') {
@@ -137,6 +138,23 @@ TEST(RenderMatchesProgram, HiddenBmpIsTheProgramsByteForByte) {
     while (first < got.size() && got[first] == want[first]) ++first;
     EXPECT_EQ(first, got.size()) << "first difference at byte " << first;
   }
+}
+
+// The start files at the renderer's defaults, with the program's caption asked for:
+// the torus is sound for the pattern's repeat, so its depths are not fitted, and the
+// file is the program's HIDDEN.BMP of its default video mode and palette.
+TEST(RenderMatchesProgram, TheStartFilesAtDefaultsAreTheProgramsHiddenBmp) {
+  TempDir dir;
+  InitFolder(dir.path());
+  const RunResult program = RunVeldan(dir.path(), " H{Enter}OxQ");
+  ASSERT_EQ(program.exitStatus, 0) << program.stderrText;
+  const RenderRun render =
+      RunRender(dir.path(), {"TORUS.BMP", "-p", "PT1.BMP", "--caption", "default", "-o", "x.bmp"});
+  ASSERT_EQ(render.exitStatus, 0) << render.stderrText;
+  EXPECT_EQ(render.stderrText.find("depths up to"), std::string::npos) << render.stderrText;
+  const std::string want = ReadFile(dir / "HIDDEN.BMP");
+  ASSERT_GT(want.size(), 1078u);
+  EXPECT_TRUE(ReadFile(dir / "x.bmp") == want);
 }
 
 // The palette indices of a snapshot (a 256-colour PNG), row by row from the top.
@@ -192,8 +210,9 @@ TEST(RenderMatchesProgram, GuideMarksAreTheScreens) {
         SnapshotRows(*std::max_element(shots.begin(), shots.end()));
     ASSERT_GE(screen.size(), static_cast<std::size_t>(c.height));
 
-    std::vector<std::string> args = {"TORUS.BMP",     "-p", "PT1.BMP", "-o", "MARKS.BMP", "-q",
-                                     "--guide-marks", "-z", c.zScale,  "-s", c.symmetry};
+    std::vector<std::string> args = {
+        "TORUS.BMP", "-p",     "PT1.BMP", "-o",       "MARKS.BMP", "-q",     "--guide-marks",
+        "-z",        c.zScale, "-s",      c.symmetry, "--caption", "default"};
     if (c.repeat > 0) args.insert(args.end(), {"-r", std::to_string(c.repeat)});
     if (c.invert) args.push_back("--invert");
     ASSERT_EQ(RunRender(dir.path(), args).exitStatus, 0);

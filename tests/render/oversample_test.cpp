@@ -103,8 +103,8 @@ TEST(RenderOversample, FourGivesASmootherRampThanOne) {
     double rms[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
       const std::string n = i == 0 ? "1" : "4";
-      ASSERT_EQ(RunRender(dir.path(), {"ramp.pgm", "-p", "tile.ppm", "-z", "0.25", "-s", symmetry,
-                                       "--oversample", n, "--caption", "none", "-o", "h.ppm", "-q"})
+      ASSERT_EQ(RunRender(dir.path(), {"ramp.pgm", "-p", "tile.ppm", "-r", "200", "-z", "0.25",
+                                       "-s", symmetry, "--oversample", n, "-o", "h.ppm", "-q"})
                     .exitStatus,
                 0);
       const RenderRun run =

@@ -174,8 +174,8 @@ TEST(RenderReveal, NearIsBrightAndCrossEyedPicturesTurnOver) {
   for (const char* algorithm : {"classic", "hsr"}) {
     for (const bool crossEyed : {false, true}) {
       SCOPED_TRACE(std::string(algorithm) + (crossEyed ? ", cross-eyed" : ", wall-eyed"));
-      std::vector<std::string> make = {"square.pgm", "-p", "random",      "-o",
-                                       "h.png",      "-q", "--algorithm", algorithm};
+      std::vector<std::string> make = {"square.pgm", "-p", "random", "-o",          "h.png",
+                                       "-q",         "-z", "1",      "--algorithm", algorithm};
       std::vector<std::string> reveal = {"--reveal", "h.png", "-o", "r.ppm", "-q"};
       if (crossEyed) {
         make.push_back("--invert");

@@ -30,8 +30,10 @@ TEST(RenderShapes, EveryShapeAndAMessageAreTheShapeMenusDepthMapAndHiddenImage) 
       {"2P", {"--shape", "pyramid"}, 640, 480},
       {"2W", {"--shape", "waves"}, 640, 480},
       {"2C", {"--shape", "columns"}, 640, 480},
-      {"2T", {"--shape", "testpattern"}, 640, 480},
-      {"2MDepth at ten\n", {"--message", "Depth at ten"}, 640, 480},
+      // The test pattern's ramp reaches depth 255, more than the repeat holds: -z 1
+      // keeps the program's picture, which would otherwise be fitted.
+      {"2T", {"--shape", "testpattern", "-z", "1"}, 640, 480},
+      {"2MDepth 10\n", {"--message", "Depth 10"}, 640, 480},
       {"2M\n", {"--message", ""}, 640, 480},  // an empty line: the program's name
       {"0C", {"--shape", "columns", "--size", "320x200"}, 320, 200},
       {"5P", {"--shape", "pyramid", "--size", "640x350"}, 640, 350},
@@ -52,7 +54,7 @@ TEST(RenderShapes, EveryShapeAndAMessageAreTheShapeMenusDepthMapAndHiddenImage) 
 
     std::vector<std::string> args = c.args;
     for (const char* a : {"--seed", "31337", "-p", "PT1.BMP", "-o", "RENDER.BMP", "--save-depth",
-                          "DEPTH.BMP", "-q"}) {
+                          "DEPTH.BMP", "--caption", "default", "-q"}) {
       args.push_back(a);
     }
     const RenderRun render = RunRender(dir.path(), args);
@@ -71,8 +73,9 @@ TEST(RenderShapes, EveryShapeAndAMessageAreTheShapeMenusDepthMapAndHiddenImage) 
 
 TEST(RenderShapes, ASavedDepthMapInEveryFormatRendersAsTheDrawnOne) {
   TempDir dir;
-  const std::vector<std::string> drawn = {"--shape", "columns", "--seed", "8", "--size",
-                                          "301x97",  "-p",      "random", "-q"};
+  // -z 1: the program's depths, which a grey or colour file would otherwise fit.
+  const std::vector<std::string> drawn = {"--shape", "columns", "--seed", "8", "--size", "301x97",
+                                          "-p",      "random",  "-z",     "1", "-q"};
   for (const char* saved : {"d.bmp", "d.png", "d.ppm"}) {
     std::vector<std::string> args = drawn;
     for (const char* a : {"-o", "drawn.ppm", "--save-depth", saved}) args.push_back(a);
@@ -81,8 +84,8 @@ TEST(RenderShapes, ASavedDepthMapInEveryFormatRendersAsTheDrawnOne) {
   const std::string expected = ReadFile(dir / "drawn.ppm");
   for (const char* saved : {"d.bmp", "d.png", "d.ppm"}) {
     SCOPED_TRACE(saved);
-    const RenderRun run =
-        RunRender(dir.path(), {saved, "-p", "random", "--seed", "8", "-o", "again.ppm", "-q"});
+    const RenderRun run = RunRender(
+        dir.path(), {saved, "-p", "random", "--seed", "8", "-z", "1", "-o", "again.ppm", "-q"});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     EXPECT_TRUE(ReadFile(dir / "again.ppm") == expected);
   }

@@ -1,5 +1,6 @@
 #include "core/shapes/shape_depth_map.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -54,15 +55,23 @@ void DrawShape(GraphicsDevice& graphics, Shape shape, Random& random, std::strin
   }
 }
 
+int MessageTextSize(int width) {
+  return std::max(1, (width - 1) / 64);
+}
+
 std::vector<std::uint8_t> ShapeDepthMap(Shape shape, int width, int height, Random& random,
-                                        std::string_view message) {
+                                        std::string_view message, int messageSize) {
   VirtualPc pc;
   NullPresenter presenter;
   GraphicsDevice graphics(pc, presenter);
   pc.framebuffer.SetMode(width, height, StartPalette());
   // The state the shape menu leaves: thick outlines.
   graphics.SetLineStyle(0, 0, 3);
-  DrawShape(graphics, shape, random, message);
+  if (shape == Shape::kMessage && messageSize > 0) {
+    DrawMessage(graphics, message, messageSize);
+  } else {
+    DrawShape(graphics, shape, random, message);
+  }
   const std::span<const std::uint8_t> pixels = pc.framebuffer.Pixels();
   return {pixels.begin(), pixels.end()};
 }

@@ -24,8 +24,12 @@ std::optional<Shape> ShapeNamed(std::string_view name);
 void DrawShape(GraphicsDevice& graphics, Shape shape, Random& random, std::string_view message);
 
 // The depth map `shape` makes on a width x height screen, as the shape menu leaves
-// it: one byte per pixel, top row first.
+// it: one byte per pixel, top row first. `messageSize` > 0: the message's text size
+// instead of the shape menu's.
 std::vector<std::uint8_t> ShapeDepthMap(Shape shape, int width, int height, Random& random,
-                                        std::string_view message);
+                                        std::string_view message, int messageSize = 0);
+
+// The shape menu's text size for a message on a screen `width` pixels wide.
+int MessageTextSize(int width);
 
 }  // namespace veldan

@@ -92,9 +92,13 @@ void DrawTestPattern(GraphicsDevice& graphics) {
 }
 
 void DrawMessage(GraphicsDevice& graphics, std::string_view text) {
+  DrawMessage(graphics, text, graphics.GetMaxX() / 64);
+}
+
+void DrawMessage(GraphicsDevice& graphics, std::string_view text, int size) {
   graphics.SetTextJustify(1, 1);
   graphics.SetColor(10);
-  graphics.SetTextStyle(0, 0, graphics.GetMaxX() / 64);
+  graphics.SetTextStyle(0, 0, size);
   graphics.OutTextXY(graphics.GetMaxX() / 2, graphics.GetMaxY() / 2, text);
 }
 

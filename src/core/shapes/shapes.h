@@ -16,5 +16,7 @@ void DrawColumns(GraphicsDevice& graphics, Random& random);
 void DrawTestPattern(GraphicsDevice& graphics);
 // The message at depth 10, centred on the screen, in the 8x8 font at size maxX div 64.
 void DrawMessage(GraphicsDevice& graphics, std::string_view text);
+// The same at text size `size` (1..).
+void DrawMessage(GraphicsDevice& graphics, std::string_view text, int size);
 
 }  // namespace veldan
