@@ -90,7 +90,7 @@ last_snapshot grid "$docs/palette-grid.png"
 
 # The README's renderer commands, each run as it stands in the README's sh blocks (lines
 # joined at a trailing backslash, a trailing comment dropped), in order, in the start folder
-# with a few inputs of their own: maps/*.png, step1..3.png and photo.jpg. An output that the
+# with a few inputs of their own: maps/*.png, step1..3.png, face.png and photo.jpg. An output that the
 # README shows as docs/NAME becomes that picture; every command must end normally.
 readme_commands() {
   awk '
@@ -112,6 +112,7 @@ render_inputs() {
   cp "$f/maps/sphere.png" "$f/step1.png"
   cp "$f/maps/pyramid.png" "$f/step2.png"
   cp "$f/maps/doughnut.png" "$f/step3.png"
+  cp "$f/maps/sphere.png" "$f/face.png"
   command -v convert >/dev/null ||
     { echo "make-readme-pictures: ImageMagick's convert is needed for photo.jpg" >&2; exit 1; }
   convert rose: -resize 320x240 "$f/photo.jpg"
