@@ -137,6 +137,13 @@ TEST(RenderConventions, UsageVersionMessagesSummaryFoldersPipesAndColour) {
        "veldan-render: JPEG output is not written: use \\.png, \\.bmp, \\.ppm or \\.pgm\\n"
        "Run with --help for more information\\.\\n",
        {}},
+      {"no -p: the program's random dots",
+       {"--shape", "sphere", "--size", "96x64", "-o", "o.png"},
+       Way::kPlain,
+       0,
+       "",
+       {"o.png"}},
+      {"-o x.pgm", with({"-o", "x.pgm"}), Way::kPlain, 0, "", {"x.pgm"}},
       {"-V", {"-V"}, Way::kPlain, 0, "", {}, "veldan-render " VELDAN_VERSION "\\n"},
       {"-O makes the folder and its parents",
        {"d.bmp", "-p", "random", "-O", "new/dir"},
