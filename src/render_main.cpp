@@ -543,6 +543,7 @@ int RunReveal(const Options& o) {
   }
   if (o.output.empty()) throw UsageError("--reveal takes -o FILE for the depth map");
   if (!o.pattern.empty()) throw UsageError("--reveal needs no pattern: leave out -p");
+  if (o.depthFraction) throw UsageError("--depth-fraction goes with a render, not --reveal");
   std::optional<OutputFormat> format =
       o.format.empty() ? FormatNamed(LowerExtension(o.output)) : FormatNamed(o.format);
   if (!format) throw UsageError(UnwrittenOutput(o.output));

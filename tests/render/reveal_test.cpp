@@ -214,6 +214,7 @@ TEST(RenderReveal, ErrorsNameTheFileAndTheFault) {
       {{"--reveal", "d.pgm", "-o", "./d.pgm", "-f", "ppm"}, 1, "is the hidden image"},
       {{"--reveal", "d.pgm", "-o", "r.tga"}, 2, "cannot tell the output format"},
       {{"--reveal", "d.pgm", "-p", "random", "-o", "r.png"}, 2, "needs no pattern"},
+      {{"--reveal", "d.pgm", "--depth-fraction", "0.5", "-o", "r.png"}, 2, "not --reveal"},
       {{"--reveal", "d.pgm", "d.pgm", "-o", "r.png"}, 2, "give no DEPTH file"},
       {{"--reveal", "d.pgm", "-O", "."}, 2, "-o FILE"},
       {{"--reveal", "d.pgm", "-o", "r.png", "-r", "3"}, 2, "--repeat 3"},
