@@ -309,7 +309,9 @@ TEST_F(SmallDesktopTest, ARuntimeErrorStaysOnViewUntilAKey) {
   const pid_t program = StartInWindow(x, dir_.path());
   const std::string window = FindWindow(x);
   ASSERT_NE(window, "") << ReadFile(dir_ / "window-stderr.txt");
-  ASSERT_TRUE(TypeKeys(x, window, "x c i N O P E period B M P Return h"));
+  // A depth map that ends inside its headers.
+  WriteFile(dir_ / "CUT.BMP", ReadFile(dir_ / "TORUS.BMP").substr(0, 30));
+  ASSERT_TRUE(TypeKeys(x, window, "x c i C U T period B M P Return h"));
   const std::string text = WaitForText(x, window, "Runtime error 100", 1);
   EXPECT_NE(text.find("Runtime error 100"), std::string::npos) << text;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
