@@ -16,5 +16,7 @@ void DrawColumns(GraphicsDevice& graphics, Random& random);
 void DrawTestPattern(GraphicsDevice& graphics);
 // The message at depth 10, centred on the screen, in the 8x8 font at size maxX div 64.
 void DrawMessage(GraphicsDevice& graphics, std::string_view text);
+// Whether DrawMessage would cut `text` at the screen's left and right edges.
+bool MessageIsCut(const GraphicsDevice& graphics, std::string_view text);
 
 }  // namespace veldan
