@@ -31,7 +31,8 @@ TEST(RenderShapes, EveryShapeAndAMessageAreTheShapeMenusDepthMapAndHiddenImage) 
       {"2W", {"--shape", "waves"}, 640, 480},
       {"2C", {"--shape", "columns"}, 640, 480},
       {"2T", {"--shape", "testpattern"}, 640, 480},
-      {"2MDepth at ten\n", {"--message", "Depth at ten"}, 640, 480},
+      // A message cut at the picture's edges: the program warns, and a key goes on.
+      {"2MDepth at ten\nx", {"--message", "Depth at ten"}, 640, 480},
       {"2M\n", {"--message", ""}, 640, 480},  // an empty line: the program's name
       {"0C", {"--shape", "columns", "--size", "320x200"}, 320, 200},
       {"5P", {"--shape", "pyramid", "--size", "640x350"}, 640, 350},
