@@ -409,9 +409,9 @@ TEST(WindowDisplayE2eTest, GridValuesCutOnTheScreenAreWholeInALargeWindow) {
   ASSERT_NE(WaitForText(x, window, "VELDAN", 3).find("VELDAN"), std::string::npos);
 
   // Mode 2 at scale 2, centred: (320, 120). Cell (i, j) is 80x60 window pixels; its
-  // blue line "B<n>" stands on the screen at (40i, 30j + 24), cut after 6 rows by the
-  // cell below. In the window it is 8x8 glyphs on the cell's colour, 2 rows down in
-  // the 12 rows left, and everything else is the screen at twice its size.
+  // blue line "B<n>" stands on the screen at (40i, 30j + 24), cut after 6 rows (by the
+  // cell below, or the screen's edge). In the window it is 8x8 glyphs on the cell's colour, 2 rows
+  // down in the 12 rows left, and everything else is the screen at twice its size.
   ASSERT_TRUE(TypeKeys(x, window, "space d c 2"));
   const auto blueLine = [](int p) { return "B" + std::to_string(p * 7 % 256); };
   std::string why = "no screenshot";
@@ -423,7 +423,7 @@ TEST(WindowDisplayE2eTest, GridValuesCutOnTheScreenAreWholeInALargeWindow) {
     // The window pixels the window's own texts take: their paper.
     std::vector<bool> own(static_cast<std::size_t>(1920 * 1200), false);
     why.clear();
-    for (int j = 0; j < 15 && why.empty(); ++j) {
+    for (int j = 0; j < 16 && why.empty(); ++j) {
       for (int i = 0; i < 16 && why.empty(); ++i) {
         const std::string text = blueLine(16 * j + i);
         const int left = 320 + 80 * i;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,20 +41,20 @@ TEST(WindowTextsTest, GridValuesAreWholeAndApartOnTheWindow) {
   struct Case {
     int mode;
     int outputWidth, outputHeight;  // the window's inside
-    int cutPlaced;                  // cut values the window draws whole
-    int cutLeft;                    // cut values left as the picture shows them
+    int cut;                        // values the next cell cuts
+    int placed;  // values, cut or reaching past the screen, the window draws whole
   };
   const Case kCases[] = {
-      // 640x480 at twice its size: every cell's last line but the bottom row's is cut by
-      // two of its eight rows, and the twelve window rows left hold it whole.
-      {2, 1920, 1200, 240, 0},
+      // 640x480 at twice its size: every cell's last line is cut by two of its eight rows
+      // (the bottom row's by the screen's edge), and the twelve window rows left hold it.
+      {2, 1920, 1200, 240, 256},
       // At its own size six rows are left: too few for the font, left to the picture.
-      {2, 1280, 800, 0, 240},
+      {2, 1280, 800, 240, 0},
       // 1024x768 at its own size and at twice it: cells of 48 rows hold all four lines.
       {4, 1280, 800, 0, 0},
       {4, 2560, 1600, 0, 0},
       // 640x400 at twice its size: one row of the last line is left, two window rows.
-      {1, 1280, 800, 0, 240},
+      {1, 1280, 800, 240, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " in " + std::to_string(c.outputWidth) + "x" +
@@ -78,14 +79,18 @@ TEST(WindowTextsTest, GridValuesAreWholeAndApartOnTheWindow) {
     ASSERT_EQ(entries.size(), 256u * 4u);
     int cut = 0;
     for (const TextEntry& e : entries) cut += !e.Whole();
-    EXPECT_EQ(cut, c.cutPlaced + c.cutLeft);
-    EXPECT_EQ(static_cast<int>(placed->size()), c.cutPlaced);
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(static_cast<int>(placed->size()), c.placed);
 
     // What the window shows of each text: the scaled box of a whole one, the glyphs of
     // one it draws; a cut one it leaves shows only its rows left, inside its box.
     std::vector<ScreenRect> shown;
     for (const TextEntry& e : entries) {
-      if (e.Whole()) shown.push_back(ScaledBox(e, h.pc.framebuffer, picture));
+      const ScreenRect box = ScaledBox(e, h.pc.framebuffer, picture);
+      const bool drawnByTheWindow = std::any_of(
+          placed->begin(), placed->end(),
+          [&](const WindowText& t) { return t.text == e.text && Inside(t.paper, box); });
+      if (e.Whole() && !drawnByTheWindow) shown.push_back(box);
     }
     for (const WindowText& t : *placed) {
       const ScreenRect glyphs{t.left, t.top, 8 * t.pixel * static_cast<int>(t.text.size()),

@@ -10,16 +10,25 @@
 namespace veldan {
 namespace {
 
+// The screen rows y0..y1-1 that still show the entry: its box less the rows later
+// drawings cut off and those past the screen's edges.
+struct Rows {
+  std::int64_t y0, y1;
+  bool Empty() const { return y0 >= y1; }
+};
+
+Rows ShownRows(const Framebuffer& frame, const TextEntry& entry) {
+  return Rows{std::max<std::int64_t>(entry.top + entry.cutTop, 0),
+              std::min<std::int64_t>(entry.top + entry.charSize - entry.cutBottom, frame.Height())};
+}
+
 // Whether the shown rows of the entry still hold its glyphs' lit pixels in its colour.
-bool ShowsItsRows(const Framebuffer& frame, const TextEntry& entry) {
+bool ShowsItsRows(const Framebuffer& frame, const TextEntry& entry, const Rows& rows) {
   const std::int64_t n = entry.charSize / 8;
-  if (n <= 0 || entry.left < 0 || entry.top < 0) return false;
+  if (n <= 0 || entry.left < 0 || rows.Empty()) return false;
   const auto count = static_cast<std::int64_t>(entry.text.size());
   if (entry.left + count * entry.charSize > frame.Width()) return false;
-  const std::int64_t y0 = entry.top + entry.cutTop;
-  const std::int64_t y1 =
-      std::min<std::int64_t>(entry.top + entry.charSize - entry.cutBottom, frame.Height());
-  for (std::int64_t y = y0; y < y1; ++y) {
+  for (std::int64_t y = rows.y0; y < rows.y1; ++y) {
     const std::uint8_t* row = frame.Row(static_cast<int>(y));
     for (std::int64_t i = 0; i < count; ++i) {
       const std::uint8_t bits = Glyph8x8(static_cast<std::uint8_t>(
@@ -30,16 +39,15 @@ bool ShowsItsRows(const Framebuffer& frame, const TextEntry& entry) {
       }
     }
   }
-  return y0 < y1;
+  return true;
 }
 
 // The commonest colour of the shown rows other than the entry's own.
-std::optional<std::uint8_t> Paper(const Framebuffer& frame, const TextEntry& entry) {
+std::optional<std::uint8_t> Paper(const Framebuffer& frame, const TextEntry& entry,
+                                  const Rows& rows) {
   std::array<std::uint32_t, 256> counts{};
   const auto width = entry.charSize * static_cast<std::int64_t>(entry.text.size());
-  const std::int64_t end =
-      std::min<std::int64_t>(entry.top + entry.charSize - entry.cutBottom, frame.Height());
-  for (std::int64_t y = entry.top + entry.cutTop; y < end; ++y) {
+  for (std::int64_t y = rows.y0; y < rows.y1; ++y) {
     const std::uint8_t* row = frame.Row(static_cast<int>(y));
     for (std::int64_t x = entry.left; x < entry.left + width; ++x) ++counts[row[x]];
   }
@@ -56,15 +64,18 @@ std::uint32_t ArgbOf(const Framebuffer& frame, std::uint8_t index) {
 
 std::optional<WindowText> Place(const Framebuffer& frame, const ScreenRect& picture,
                                 const TextEntry& entry) {
-  if (entry.Whole() || !ShowsItsRows(frame, entry)) return std::nullopt;
+  // A text shown whole is left to the picture, which shows it as it is.
+  const Rows rows = ShownRows(frame, entry);
+  if (rows.y1 - rows.y0 == entry.charSize || !ShowsItsRows(frame, entry, rows)) {
+    return std::nullopt;
+  }
   const int w = frame.Width();
   const int h = frame.Height();
   const auto count = static_cast<std::int64_t>(entry.text.size());
   const std::int64_t x0 = WindowX(entry.left, w, picture);
   const std::int64_t x1 = WindowX(entry.left + count * entry.charSize, w, picture);
-  const std::int64_t y0 = WindowY(entry.top + entry.cutTop, h, picture);
-  const std::int64_t y1 =
-      WindowY(std::min<std::int64_t>(entry.top + entry.charSize - entry.cutBottom, h), h, picture);
+  const std::int64_t y0 = WindowY(rows.y0, h, picture);
+  const std::int64_t y1 = WindowY(rows.y1, h, picture);
   // As many window pixels per font pixel as the shown rows hold, never more than the
   // picture gives a whole glyph of the text.
   const std::int64_t whole =
@@ -72,7 +83,7 @@ std::optional<WindowText> Place(const Framebuffer& frame, const ScreenRect& pict
   const std::int64_t pixel =
       std::min({(y1 - y0) / 8, whole / 8, count > 0 ? (x1 - x0) / (8 * count) : 0});
   if (pixel <= 0) return std::nullopt;
-  const std::optional<std::uint8_t> paper = Paper(frame, entry);
+  const std::optional<std::uint8_t> paper = Paper(frame, entry, rows);
   if (!paper) return std::nullopt;
 
   WindowText out;

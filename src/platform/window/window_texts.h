@@ -1,9 +1,10 @@
 #pragma once
 // The program's texts the window draws itself, at its own resolution, while the program
 // waits for a key. The picture is scaled up into the window, so a text the picture shows
-// cut (a colour-map cell's last line, under the next cell) can be shown whole in the rows
-// it still has there: the 8x8 font at fewer window pixels than the scaled picture gives
-// it. Whole texts are left to the picture, which shows them as they are.
+// cut (a colour-map cell's last line, under the next cell or at the screen's bottom edge)
+// can be shown whole in the rows it still has there: the 8x8 font at fewer window pixels
+// than the scaled picture gives it. Whole texts are left to the picture, which shows them
+// as they are.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ struct WindowText {
 std::int64_t WindowX(std::int64_t x, int screenWidth, const ScreenRect& picture);
 std::int64_t WindowY(std::int64_t y, int screenHeight, const ScreenRect& picture);
 
-// The cut texts of `frame` that fit whole, at one window pixel per font pixel or more,
+// The texts of `frame` that a later drawing or the screen's top or bottom edge cuts and
+// that fit whole, at one window pixel per font pixel or more,
 // in the window rows their shown part covers when the frame is drawn into `picture`.
 // Each stays inside that part, so no two of them, and none of them and a whole text,
 // share a window pixel.
