@@ -9,6 +9,27 @@ TextLayer::Box TextLayer::BoxOf(const TextEntry& entry) {
   return Box{entry.left, entry.top, entry.left + width - 1, entry.top + entry.charSize - 1};
 }
 
+TextLayer::Box TextLayer::ShownBoxOf(const TextEntry& entry) {
+  Box box = BoxOf(entry);
+  box.y0 += entry.cutTop;
+  box.y1 -= entry.cutBottom;
+  return box;
+}
+
+bool TextLayer::Cut(TextEntry& entry, const Box& drawn) {
+  const Box shown = ShownBoxOf(entry);
+  if (drawn.x0 > shown.x0 || drawn.x1 < shown.x1) return false;
+  const bool fromTop = drawn.y0 <= shown.y0;
+  const bool fromBottom = drawn.y1 >= shown.y1;
+  if (fromTop == fromBottom) return false;  // all of it, or rows in its middle
+  if (fromTop) {
+    entry.cutTop += drawn.y1 + 1 - shown.y0;
+  } else {
+    entry.cutBottom += shown.y1 - (drawn.y0 - 1);
+  }
+  return true;
+}
+
 void TextLayer::Record(TextEntry entry) {
   if (entry.text.empty() || entry.charSize <= 0) return;
   // The last text drawn again, as a screen redrawn in a loop does: nothing changes.
@@ -31,8 +52,10 @@ void TextLayer::Clear() {
   bounds_ = Box{0, 0, -1, -1};
 }
 
-void TextLayer::Drop(const Box& drawn) {
-  std::erase_if(entries_, [&](const TextEntry& entry) { return BoxOf(entry).Meets(drawn); });
+void TextLayer::Drop(const Box& drawn, bool filled) {
+  std::erase_if(entries_, [&](TextEntry& entry) {
+    return ShownBoxOf(entry).Meets(drawn) && !(filled && Cut(entry, drawn));
+  });
   if (entries_.empty()) Clear();
   // The bounds stay as wide as they were otherwise: a looser test, never a wrong one.
 }

@@ -106,12 +106,13 @@ TEST_F(FileInfoE2eTest, PackedFilesAndUnknownCompressionGetTheirVerdicts) {
 }
 
 TEST_F(FileInfoE2eTest, FileThatCannotBeReadEndsWithItsRuntimeError) {
-  // No depth map in the folder: the input is "NUL", an empty file.
-  const RunResult missing = RunVeldan(dir.path(), " IIxyQ");
-  EXPECT_EQ(missing.exitStatus, 100);
-  EXPECT_EQ(missing.exitLine, 100);
-  EXPECT_NE(missing.stderrText.find("Runtime error 100"), std::string::npos);
-  EXPECT_EQ(missing.LastText().Row(1), "Runtime error 100");
+  // A file that ends inside its headers.
+  WriteFile(dir / "HEAD.BMP", PictureBmp(4, 4).Bytes().substr(0, 30));
+  const RunResult headers = Show("HEAD.BMP");
+  EXPECT_EQ(headers.exitStatus, 100);
+  EXPECT_EQ(headers.exitLine, 100);
+  EXPECT_NE(headers.stderrText.find("Runtime error 100"), std::string::npos);
+  EXPECT_EQ(headers.LastText().Row(1), "Runtime error 100");
 
   // A colour table cut short.
   TestBmp cut = PictureBmp(4, 4);

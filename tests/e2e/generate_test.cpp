@@ -2,14 +2,18 @@
 // to a menu with every start file found and makes a hidden image with H; G then I
 // and G then P write their files and change the settings shown.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "pc/font8x8.h"
 #include "support/veldan_run.h"
 
 namespace veldan::test {
@@ -197,6 +201,119 @@ TEST(GenerateEndToEnd, GThenIWithATypedMessage) {
   ASSERT_EQ(file.size(), 65078u);
   std::set<int> values(file.begin() + 1078, file.end());
   EXPECT_EQ(values, (std::set<int>{0, 10}));
+}
+
+// A snapshot's pixels, lit or black.
+struct Lit {
+  int width = 0;
+  int height = 0;
+  std::vector<bool> lit;
+  bool At(int x, int y) const { return lit[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Lit ReadLit(const fs::path& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  Lit out;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    ADD_FAILURE() << "cannot read " << path;
+    return out;
+  }
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<std::uint8_t> grey(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << "cannot decode " << path;
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  for (std::uint8_t g : grey) out.lit.push_back(g != 0);
+  png_image_free(&image);
+  return out;
+}
+
+// Whether the lit pixels of rows top..top+7 are exactly those of `text` in the 8x8 font,
+// centred on x (and nothing else lit in those rows).
+bool ShowsLine(const Lit& shot, int x, int top, const std::string& text) {
+  const int left = x - 4 * static_cast<int>(text.size());
+  for (int y = 0; y < 8; ++y) {
+    for (int px = 0; px < shot.width; ++px) {
+      const int i = (px - left) / 8;
+      bool want = false;
+      if (px >= left && i < static_cast<int>(text.size())) {
+        const auto row = Glyph8x8(static_cast<std::uint8_t>(
+            text[static_cast<std::size_t>(i)]))[static_cast<std::size_t>(y)];
+        want = (row & (0x80u >> ((px - left) % 8))) != 0;
+      }
+      if (shot.At(px, top + y) != want) return false;
+    }
+  }
+  return true;
+}
+
+TEST(GenerateEndToEnd, GThenIWarnsOfAMessageTheMapCutsThenMakesItAsBefore) {
+  struct Case {
+    char mode;
+    int width, height;
+    std::string message;
+    bool cut;
+  };
+  const Case kCases[] = {
+      {'2', 640, 480, "ABCDEFGHIJ", true},
+      {'0', 320, 200, "Hello, VELDAN!", true},
+      {'2', 640, 480, "ABCDEFGHI", false},  // its box is wider, its glyphs are not
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.message);
+    TempDir dir;
+    InitFolder(dir.path());
+    fs::create_directories(dir / "snaps");
+    RunOptions options;
+    options.env["VELDAN_SNAPSHOTS"] = (dir / "snaps").string();
+    // A cut message takes a key at the warning; then a key leaves the palette keys.
+    const std::string warningKey = c.cut ? "{Up}" : "";
+    const RunResult run = RunVeldan(
+        dir.path(), " GI" + std::string(1, c.mode) + "M" + c.message + "\n" + warningKey + "xQ",
+        options);
+    ASSERT_EQ(run.exitLine, 0) << run.stdoutText.substr(0, 3000);
+    EXPECT_TRUE(MenuShows(run, "Input: VELDAN.BMP"));
+
+    // The graphics frames: the shape menu, the line's keys, the warning, the palette keys.
+    int graphics = 0;
+    for (const Frame& f : run.frames) graphics += f.kind == "graphics";
+    const int lineKeys = static_cast<int>(c.message.size()) + 1;
+    ASSERT_EQ(graphics, 1 + lineKeys + (c.cut ? 1 : 0) + 1);
+    if (c.cut) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%04d.png", 1 + lineKeys + 1);
+      const Lit warning = ReadLit(dir / "snaps" / name);
+      ASSERT_EQ(warning.width, c.width);
+      const int cx = (c.width - 1) / 2;
+      const int cy = (c.height - 1) / 2;
+      EXPECT_TRUE(ShowsLine(warning, cx, cy - 5 - 4, "Message is wider than the picture:"));
+      EXPECT_TRUE(ShowsLine(warning, cx, cy + 5 - 4, "it will be cut -- press a key"));
+      int lit = 0;
+      for (bool b : warning.lit) lit += b;
+      int inLines = 0;
+      for (int y = cy - 9; y < cy + 9; ++y) {
+        for (int x = 0; x < c.width; ++x) inLines += warning.At(x, y);
+      }
+      EXPECT_EQ(lit, inLines) << "only the two lines are on the screen";
+    }
+    // The depth map is the message at depth 10, some of its glyphs' pixels lost when cut.
+    const std::string file = ReadFile(dir / "VELDAN.BMP");
+    ASSERT_EQ(file.size(), 1078u + static_cast<std::size_t>(c.width) * c.height);
+    std::set<int> values(file.begin() + 1078, file.end());
+    EXPECT_EQ(values, (std::set<int>{0, 10}));
+    const int size = (c.width - 1) / 64;
+    long glyphPixels = 0;
+    for (char ch : c.message) {
+      for (std::uint8_t row : Glyph8x8(static_cast<std::uint8_t>(ch))) {
+        glyphPixels += std::popcount(row) * size * size;
+      }
+    }
+    EXPECT_EQ(std::count(file.begin() + 1078, file.end(), 10) < glyphPixels, c.cut);
+  }
 }
 
 TEST(GenerateEndToEnd, GThenPWritesThePatternAndSetsTheRepeatScale) {

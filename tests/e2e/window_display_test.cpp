@@ -309,7 +309,9 @@ TEST_F(SmallDesktopTest, ARuntimeErrorStaysOnViewUntilAKey) {
   const pid_t program = StartInWindow(x, dir_.path());
   const std::string window = FindWindow(x);
   ASSERT_NE(window, "") << ReadFile(dir_ / "window-stderr.txt");
-  ASSERT_TRUE(TypeKeys(x, window, "x c i N O P E period B M P Return h"));
+  // A depth map that ends inside its headers.
+  WriteFile(dir_ / "CUT.BMP", ReadFile(dir_ / "TORUS.BMP").substr(0, 30));
+  ASSERT_TRUE(TypeKeys(x, window, "x c i C U T period B M P Return h"));
   const std::string text = WaitForText(x, window, "Runtime error 100", 1);
   EXPECT_NE(text.find("Runtime error 100"), std::string::npos) << text;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -364,6 +366,118 @@ TEST_F(SmallDesktopTest, PauseHoldsTheProgramUntilAKeyThatIsUsedUp) {
   EXPECT_NE(WaitForText(x, window, "CURRENT SETTINGS", 1).find("CURRENT SETTINGS"),
             std::string::npos);
   ASSERT_TRUE(TypeKeys(x, window, "q"));
+  EXPECT_EQ(WaitForExit(program, 15), std::optional<int>(0));
+}
+
+// The colour-map grid in a window with room for more than its pixels: 640x480 at twice
+// its size, where each cell's last line, which the next cell cuts on the screen, is
+// drawn whole by the window in the rows left to it; 1024x768 at its own size, where
+// nothing is cut and the window shows the screen exactly.
+TEST(WindowDisplayE2eTest, GridValuesCutOnTheScreenAreWholeInALargeWindow) {
+  for (const char* tool : {"xvfb-run", "xdotool", "import", "convert"}) {
+    if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  TempDir dir;
+  InitFolder(dir.path());
+  std::string map;
+  for (int i = 0; i < 256; ++i) {
+    map += std::to_string(i) + " " + std::to_string(255 - i) + " " + std::to_string(i * 7 % 256) +
+           "\r\n";
+  }
+  WriteFile(dir / "VEL1.MAP", map);
+  std::filesystem::create_directories(dir / "snaps");
+  RunOptions options;
+  options.env = {{"VELDAN_SNAPSHOTS", (dir / "snaps").string()},
+                 {"VELDAN_SEED", "7"},
+                 {"VELDAN_FREE_BYTES", "5000000"}};
+  const RunResult reference = RunVeldan(dir.path(), " dc2 dc4 q", options);
+  ASSERT_EQ(reference.exitLine, 0) << reference.stdoutText;
+  const auto snapshot = [&](const char* name) {
+    return ParsePpm(Output("convert " + Quote((dir / "snaps" / name).string()) + " -depth 8 ppm:-")
+                        .value_or(""));
+  };
+  const std::optional<Image> grid2 = snapshot("0001.png");
+  const std::optional<Image> grid4 = snapshot("0002.png");
+  ASSERT_TRUE(grid2 && grid4) << "no graphics snapshots";
+
+  // On 2000x1300 the window opens at three times the text screen, 1920x1200.
+  VirtualDisplay x(dir.path(), 2000, 1300);
+  ASSERT_TRUE(x.Up()) << "the virtual display did not start";
+  const pid_t program = StartInWindow(x, dir.path());
+  const std::string window = FindWindow(x);
+  ASSERT_NE(window, "") << ReadFile(dir / "window-stderr.txt");
+  ASSERT_NE(WaitForText(x, window, "VELDAN", 3).find("VELDAN"), std::string::npos);
+
+  // Mode 2 at scale 2, centred: (320, 120). Cell (i, j) is 80x60 window pixels; its
+  // blue line "B<n>" stands on the screen at (40i, 30j + 24), cut after 6 rows (by the
+  // cell below, or the screen's edge). In the window it is 8x8 glyphs on the cell's colour, 2 rows
+  // down in the 12 rows left, and everything else is the screen at twice its size.
+  ASSERT_TRUE(TypeKeys(x, window, "space d c 2"));
+  const auto blueLine = [](int p) { return "B" + std::to_string(p * 7 % 256); };
+  std::string why = "no screenshot";
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline && !why.empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::optional<Image> shot = x.Screenshot(window);
+    if (!shot || shot->width != 1920 || shot->height != 1200) continue;
+    // The window pixels the window's own texts take: their paper.
+    std::vector<bool> own(static_cast<std::size_t>(1920 * 1200), false);
+    why.clear();
+    for (int j = 0; j < 16 && why.empty(); ++j) {
+      for (int i = 0; i < 16 && why.empty(); ++i) {
+        const std::string text = blueLine(16 * j + i);
+        const int left = 320 + 80 * i;
+        const int top = 120 + 60 * j + 48;
+        const std::uint32_t paper = shot->At(left, top);
+        for (int y = 0; y < 12; ++y) {
+          for (int px = 0; px < 16 * static_cast<int>(text.size()); ++px) {
+            own[static_cast<std::size_t>((top + y) * 1920 + left + px)] = true;
+            bool lit = false;
+            if (y >= 2 && y < 10 && px < 8 * static_cast<int>(text.size())) {
+              const auto row = Glyph8x8(static_cast<std::uint8_t>(
+                  text[static_cast<std::size_t>(px / 8)]))[static_cast<std::size_t>(y - 2)];
+              lit = (row & (0x80u >> (px % 8))) != 0;
+            }
+            if ((shot->At(left + px, top + y) != paper) != lit) {
+              why = "cell " + std::to_string(16 * j + i) + " does not read " + text;
+            }
+          }
+        }
+      }
+    }
+    int wrong = 0;
+    for (int y = 0; y < 1200 && why.empty(); ++y) {
+      for (int px = 0; px < 1920; ++px) {
+        if (own[static_cast<std::size_t>(y * 1920 + px)]) continue;
+        const bool inPicture = px >= 320 && px < 1600 && y >= 120 && y < 1080;
+        const std::uint32_t want =
+            inPicture ? grid2->At((px - 320) / 2, (y - 120) / 2) : 0xFF000000u;
+        wrong += shot->At(px, y) != want;
+      }
+    }
+    if (why.empty() && wrong != 0) why = std::to_string(wrong) + " pixels differ from the screen";
+  }
+  EXPECT_EQ(why, "");
+
+  // Mode 4 at scale 1, centred: (448, 216); nothing is cut, nothing drawn over it.
+  ASSERT_TRUE(TypeKeys(x, window, "space d c 4"));
+  why = "no screenshot";
+  const auto deadline4 = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline4 && !why.empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::optional<Image> shot = x.Screenshot(window);
+    if (!shot || shot->width != 1920 || shot->height != 1200) continue;
+    int wrong = 0;
+    for (int y = 0; y < 1200; ++y) {
+      for (int px = 0; px < 1920; ++px) {
+        const bool inPicture = px >= 448 && px < 1472 && y >= 216 && y < 984;
+        wrong += shot->At(px, y) != (inPicture ? grid4->At(px - 448, y - 216) : 0xFF000000u);
+      }
+    }
+    why = wrong == 0 ? "" : std::to_string(wrong) + " pixels differ from the screen";
+  }
+  EXPECT_EQ(why, "");
+  ASSERT_TRUE(TypeKeys(x, window, "space q"));
   EXPECT_EQ(WaitForExit(program, 15), std::optional<int>(0));
 }
 

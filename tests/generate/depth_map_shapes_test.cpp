@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/shapes/shapes.h"
 #include "generate/generate_fixture.h"
+#include "pc/font8x8.h"
 
 namespace veldan::test {
 namespace {
@@ -276,7 +278,7 @@ TEST_F(ShapeTest, TypedMessageIsEchoedBelowThePromptAndGoesBeforeTheMessageIsDra
   };
   const Case cases[] = {
       {"MHi\b\n", {"", "H", "Hi", "H"}, "H"},  // Backspace erases the echo
-      {"M" + wide + "Z\n", {}, wide + "Z"},    // only the end that fits is shown
+      {"M" + wide + "Z\nx", {}, wide + "Z"},   // only the end that fits is shown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -302,13 +304,78 @@ TEST_F(ShapeTest, TypedMessageIsEchoedBelowThePromptAndGoesBeforeTheMessageIsDra
           << "echo " << echoes[i];
     }
     if (c.echoes.empty()) {
-      EXPECT_EQ(presenter.graphicsScreens.back().pixels, expected(echoes[1]))
+      // The last echo, before the warning of a message that is cut.
+      ASSERT_GE(presenter.graphicsScreens.size(), 2u);
+      EXPECT_EQ(presenter.graphicsScreens.end()[-2].pixels, expected(echoes[1]))
           << "the last 40 characters";
     }
     // Prompt and echo are cleared: the depth map is the message alone.
     EnterMode(2);
     DrawMessage(graphics, c.message);
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), pc.framebuffer.Pixels().begin()));
+  }
+}
+
+// Lit pixels of `text` in the 8x8 font, at size `size`.
+std::int64_t GlyphPixels(std::string_view text, int size) {
+  std::int64_t lit = 0;
+  for (char c : text) {
+    for (std::uint8_t row : Glyph8x8(static_cast<std::uint8_t>(c))) lit += std::popcount(row);
+  }
+  return lit * size * size;
+}
+
+TEST_F(ShapeTest, MessageCutAtTheEdgesIsWarnedOfBeforeTheSameMapIsMade) {
+  struct Case {
+    int mode;
+    std::string text;
+    bool cut;
+  };
+  const Case kCases[] = {
+      // 9 x 72 = 648 of 640 from x = -5, but a letter's first and last columns are blank.
+      {2, "ABCDEFGHI", false},
+      {2, "ABCDEFGHIJ", true},  // 720 of 640
+      {0, "VELDAN", false},     // 6 x 32 of 320
+      {0, "Hello, VELDAN!", true},
+      {0, std::string(10, 'M'), false},    // 320 of 320 from x = -1
+      {0, std::string(10, '\xDB'), true},  // the same box, lit in its first column
+      // 26 x 72 of 640, but blanks are not seen.
+      {2, std::string(12, ' ') + "AB" + std::string(12, ' '), false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " \"" + c.text + "\"");
+    // What the picture loses is the oracle: lit pixels drawn against those of the glyphs.
+    DrawingScreen(c.mode);
+    DrawMessage(graphics, c.text);
+    const std::vector<std::uint8_t> alone(pc.framebuffer.Pixels().begin(),
+                                          pc.framebuffer.Pixels().end());
+    const auto drawn = std::count(alone.begin(), alone.end(), std::uint8_t{10});
+    ASSERT_EQ(drawn < GlyphPixels(c.text, graphics.GetMaxX() / 64), c.cut);
+    EXPECT_EQ(MessageIsCut(graphics, c.text), c.cut);
+
+    presenter.graphicsScreens.clear();
+    presenter.keys.clear();
+    // A key for the warning, and a second key that must be left for the caller.
+    Generate(c.mode, "M" + c.text + "\nx");
+    const std::vector<std::uint8_t> made(pc.framebuffer.Pixels().begin(),
+                                         pc.framebuffer.Pixels().end());
+    EXPECT_EQ(presenter.keys.empty(), c.cut);
+    // The menu's wait, one for each key of the line, and the warning's.
+    ASSERT_EQ(presenter.graphicsScreens.size(), c.text.size() + 2 + (c.cut ? 1 : 0));
+    const Snapshot& last = presenter.graphicsScreens.back();
+    if (c.cut) {
+      // The warning's two lines at size 1, centred on the screen, and nothing else.
+      EnterMode(c.mode);
+      graphics.SetTextStyle(0, 0, 1);
+      graphics.SetTextJustify(1, 1);
+      graphics.SetColor(100);
+      graphics.OutTextXY(Cx(), Cy() - 5, "Message is wider than the picture:");
+      graphics.OutTextXY(Cx(), Cy() + 5, "it will be cut -- press a key");
+      EXPECT_EQ(last.pixels, std::vector<std::uint8_t>(pc.framebuffer.Pixels().begin(),
+                                                       pc.framebuffer.Pixels().end()));
+    }
+    // The map is the message alone, as without a warning.
+    EXPECT_TRUE(made == alone);
   }
 }
 

@@ -89,6 +89,55 @@ TEST_F(TextLayerTest, AnyOtherDrawingInTheBoxDropsTheText) {
   }
 }
 
+// A filled drawing across the whole width of "abc" at (40, 40)..(63, 47) from its top or
+// its bottom edge cuts those rows off; anything else that meets it still drops it.
+TEST_F(TextLayerTest, AFillAcrossTheWidthFromAnEdgeCutsTheTextAndLaterDrawingsMeetOnlyTheRest) {
+  struct Case {
+    const char* what;
+    std::function<void(GraphicsDevice&)> draw;
+    bool kept;
+    std::int64_t cutTop, cutBottom;
+  };
+  const std::vector<std::uint8_t> row(160, 3);
+  const std::vector<Case> cases = {
+      {"bar over its last two rows", [](GraphicsDevice& g) { g.Bar(40, 46, 70, 60); }, true, 0, 2},
+      {"bar over its first row", [](GraphicsDevice& g) { g.Bar(30, 30, 63, 40); }, true, 1, 0},
+      {"a row over its last row", [&](GraphicsDevice& g) { g.PutRow(47, row); }, true, 0, 1},
+      {"two bars from below",
+       [](GraphicsDevice& g) { g.Bar(40, 45, 63, 60), g.Bar(40, 44, 63, 44); }, true, 0, 4},
+      {"bar one column short", [](GraphicsDevice& g) { g.Bar(41, 46, 70, 60); }, false, 0, 0},
+      {"a row through its middle", [&](GraphicsDevice& g) { g.PutRow(44, row); }, false, 0, 0},
+      {"bar over all of it", [](GraphicsDevice& g) { g.Bar(0, 40, 159, 47); }, false, 0, 0},
+      {"bars from both edges",
+       [](GraphicsDevice& g) { g.Bar(40, 30, 63, 41), g.Bar(40, 46, 63, 50); }, true, 2, 2},
+      {"bars that meet in the middle",
+       [](GraphicsDevice& g) { g.Bar(40, 30, 63, 43), g.Bar(40, 44, 63, 50); }, false, 0, 0},
+      // A circle paints only its outline, not every pixel of its box.
+      {"circle whose box spans it", [](GraphicsDevice& g) { g.Circle(52, 60, 14); }, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen(160, 100);
+    device.SetLineStyle(0, 0, 1);
+    device.OutTextXY(40, 40, "abc");
+    c.draw(device);
+    const auto entries = pc.framebuffer.Texts().Entries();
+    ASSERT_EQ(entries.size(), c.kept ? 1u : 0u);
+    if (!c.kept) continue;
+    EXPECT_EQ(entries[0].cutTop, c.cutTop);
+    EXPECT_EQ(entries[0].cutBottom, c.cutBottom);
+    EXPECT_FALSE(entries[0].Whole());
+  }
+  // Text drawn over the rows cut off meets nothing; over the rows left, it replaces it.
+  Screen(160, 100);
+  device.OutTextXY(40, 40, "abc");
+  device.Bar(40, 46, 63, 60);
+  device.OutTextXY(40, 46, "next");
+  EXPECT_EQ(Strings(), (std::vector<std::string>{"abc", "next"}));
+  device.OutTextXY(40, 39, "over");
+  EXPECT_EQ(Strings(), (std::vector<std::string>{"over"}));
+}
+
 TEST_F(TextLayerTest, ANewModeStartsWithoutText) {
   device.OutTextXY(0, 0, "Options");
   pc.framebuffer.SetMode(320, 200, StartPalette());

@@ -9,6 +9,7 @@ namespace veldan::test {
 KeyInput TestPresenter::WaitKey() {
   ++keyWaits;
   if (logKeys) sounds.push_back("key");
+  if (atKeyWait) atKeyWait();
   textScreens.push_back(pc_.text.ToString());
   if (keepGraphicsScreens) {
     const auto pixels = pc_.framebuffer.Pixels();

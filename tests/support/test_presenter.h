@@ -5,6 +5,7 @@
 // and notes the speaker's calls, so tests can look back at both.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,7 +63,8 @@ class TestPresenter : public Presenter {
   std::optional<int> escAtPoll;  // the check (from 1, counted in `polls`) that finds Esc
   int polls = 0;                 // checks for a waiting key so far
   bool keepGraphicsScreens = false;
-  bool logKeys = false;  // also note each key wait among the sounds, to see their order
+  bool logKeys = false;             // also note each key wait among the sounds, to see their order
+  std::function<void()> atKeyWait;  // called at each key wait, to look at the PC then
 
   std::vector<std::string> textScreens;   // the text screen at each key wait
   std::vector<Snapshot> graphicsScreens;  // with keepGraphicsScreens: the graphics screen

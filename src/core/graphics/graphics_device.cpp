@@ -103,7 +103,7 @@ void GraphicsDevice::PutRow(int y, std::span<const std::uint8_t> pixels) {
   if (y < 0 || y >= fb.Height()) return;
   const std::size_t count = std::min(pixels.size(), static_cast<std::size_t>(fb.Width()));
   std::copy_n(pixels.begin(), count, fb.Row(y));
-  DrawnOver(0, y, static_cast<std::int64_t>(count) - 1, y);
+  FilledOver(0, y, static_cast<std::int64_t>(count) - 1, y);
   Changed();
 }
 

@@ -125,6 +125,10 @@ class GraphicsDevice {
   void DrawnOver(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
     pc_.framebuffer.Texts().DrawnOver(x0, y0, x1, y1);
   }
+  // Every pixel of the rectangle painted: a text it covers only from an edge keeps the rest.
+  void FilledOver(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    pc_.framebuffer.Texts().DrawnOver(x0, y0, x1, y1, true);
+  }
   std::uint8_t FillColor() const;
   std::uint8_t DrawColor() const { return static_cast<std::uint8_t>(color_); }
 

@@ -224,7 +224,7 @@ void DrawLine(Framebuffer& fb, std::int64_t x1, std::int64_t y1, std::int64_t x2
 }  // namespace
 
 void GraphicsDevice::Bar(int x1, int y1, int x2, int y2) {
-  DrawnOver(x1, y1, x2, y2);
+  FilledOver(x1, y1, x2, y2);
   Block(pc_.framebuffer, x1, y1, x2, y2, FillColor());
   Changed();
 }
@@ -240,7 +240,7 @@ void GraphicsDevice::Rectangle(int x1, int y1, int x2, int y2) {
   const std::int64_t band = 2 * half;  // rows or columns of a side beyond its first
   // A frame drawn round a text leaves the text standing.
   const auto side = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
-    DrawnOver(x0, y0, x1, y1);
+    FilledOver(x0, y0, x1, y1);
     Block(fb, x0, y0, x1, y1, color);
   };
   if (bottom - top <= 2 * band + 1 || right - left <= 2 * band + 1) {

@@ -1,11 +1,19 @@
 #include "core/shapes/shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "pc/font8x8.h"
+
 namespace veldan {
 namespace {
+
+// The message's characters are 8 times this many pixels square.
+int MessageSize(const GraphicsDevice& graphics) {
+  return graphics.GetMaxX() / 64;
+}
 
 int Round(double value) {
   return static_cast<int>(std::nearbyint(value));
@@ -92,7 +100,7 @@ void DrawTestPattern(GraphicsDevice& graphics) {
 }
 
 void DrawMessage(GraphicsDevice& graphics, std::string_view text) {
-  DrawMessage(graphics, text, graphics.GetMaxX() / 64);
+  DrawMessage(graphics, text, MessageSize(graphics));
 }
 
 void DrawMessage(GraphicsDevice& graphics, std::string_view text, int size) {
@@ -100,6 +108,25 @@ void DrawMessage(GraphicsDevice& graphics, std::string_view text, int size) {
   graphics.SetColor(10);
   graphics.SetTextStyle(0, 0, size);
   graphics.OutTextXY(graphics.GetMaxX() / 2, graphics.GetMaxY() / 2, text);
+}
+
+bool MessageIsCut(const GraphicsDevice& graphics, std::string_view text) {
+  // Placed as OutTextXY centres it; only lit pixels count, so a message whose box
+  // reaches past an edge by a glyph's blank column is whole.
+  const std::int64_t size = std::max(MessageSize(graphics), 1);
+  const std::int64_t cell = 8 * size;
+  const std::int64_t left =
+      graphics.GetMaxX() / 2 - cell * static_cast<std::int64_t>(text.size()) / 2;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint8_t columns = 0;
+    for (std::uint8_t row : Glyph8x8(static_cast<std::uint8_t>(text[i]))) columns |= row;
+    for (int bit = 0; bit < 8; ++bit) {
+      if ((columns & (0x80u >> bit)) == 0) continue;
+      const std::int64_t x0 = left + static_cast<std::int64_t>(i) * cell + bit * size;
+      if (x0 < 0 || x0 + size - 1 > graphics.GetMaxX()) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace veldan

@@ -18,5 +18,7 @@ void DrawTestPattern(GraphicsDevice& graphics);
 void DrawMessage(GraphicsDevice& graphics, std::string_view text);
 // The same at text size `size` (1..).
 void DrawMessage(GraphicsDevice& graphics, std::string_view text, int size);
+// Whether DrawMessage would cut `text` at the screen's left and right edges.
+bool MessageIsCut(const GraphicsDevice& graphics, std::string_view text);
 
 }  // namespace veldan

@@ -61,7 +61,7 @@ std::optional<Placed> Place(const Framebuffer& frame, CanvasSize canvas, const T
   const std::int64_t rows = canvas.rows;
   const std::int64_t size = entry.charSize;
   if (size * rows > 2 * height) return std::nullopt;  // two cells tall or more: symbols show it
-  if (!frame.Shows(entry)) return std::nullopt;
+  if (!entry.Whole() || !frame.Shows(entry)) return std::nullopt;
   const std::int64_t middleY = entry.top + size / 2;
   if (middleY < 0 || middleY >= height) return std::nullopt;
   // Only the characters whose middle is on the screen.

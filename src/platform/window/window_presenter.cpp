@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/break_signal.h"
 #include "pc/program_exit.h"
@@ -83,6 +84,9 @@ class WindowPresenter final : public Presenter {
   }
 
   KeyInput WaitKey() override {
+    // While the program waits the picture is still: the texts the window draws itself
+    // go over it, and go again with the key.
+    waiting_ = true;
     Refresh(false);
     for (;;) {
       Pump();
@@ -90,10 +94,14 @@ class WindowPresenter final : public Presenter {
       if (!keys_.empty()) {
         KeyInput key = keys_.front();
         keys_.pop_front();
+        waiting_ = false;
         return key;
       }
       // A signal while we wait: Ctrl-Break at once, not at the next key.
-      if (TakeBreakSignal()) return KeyInput::Break();
+      if (TakeBreakSignal()) {
+        waiting_ = false;
+        return KeyInput::Break();
+      }
       if (exposed_) Refresh(true);
       speaker_.Feed();
       SDL_Event event;
@@ -288,6 +296,8 @@ class WindowPresenter final : public Presenter {
       always = true;
     }
     if (graphics) scroll_.Leave();
+    const bool texts = graphics && waiting_;
+    if (texts != shownTexts_) always = true;
     const std::uint64_t version = graphics ? pc_.framebuffer.Version() : pc_.text.Version();
     const bool changed = shownVersion_ != version;
     if (changed) {
@@ -301,7 +311,10 @@ class WindowPresenter final : public Presenter {
       shownVersion_ = version;
     }
     if (changed || always || exposed_) {
-      screen_.Present();
+      std::vector<WindowText> placed;
+      if (texts) placed = PlaceWindowTexts(pc_.framebuffer, screen_.PictureRect());
+      screen_.Present(placed);
+      shownTexts_ = texts;
       exposed_ = false;
       lastPresentMs_ = SDL_GetTicks64();
     }
@@ -314,6 +327,8 @@ class WindowPresenter final : public Presenter {
   KeyTranslator translator_;
   std::deque<KeyInput> keys_;
   bool shownGraphics_ = false;
+  bool waiting_ = false;     // in WaitKey
+  bool shownTexts_ = false;  // the window's own texts are on view
   std::optional<std::uint64_t> shownVersion_;
   bool exposed_ = false;
   bool paused_ = false;

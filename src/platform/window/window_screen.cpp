@@ -117,7 +117,35 @@ ScreenRect WindowScreen::PictureRect() const {
   return FitPicture(width_, height_, outputWidth, outputHeight);
 }
 
-void WindowScreen::Present() {
+namespace {
+
+void SetDrawColor(SDL_Renderer* renderer, std::uint32_t argb) {
+  SDL_SetRenderDrawColor(renderer, static_cast<std::uint8_t>(argb >> 16),
+                         static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb),
+                         255);
+}
+
+SDL_Rect ToSdl(const ScreenRect& r) {
+  return SDL_Rect{r.x, r.y, r.width, r.height};
+}
+
+// Each text on its paper, glyph pixels as filled squares.
+void DrawTexts(SDL_Renderer* renderer, std::span<const WindowText> texts) {
+  std::vector<SDL_Rect> rects;
+  for (const WindowText& text : texts) {
+    SetDrawColor(renderer, text.paperColor);
+    const SDL_Rect paper = ToSdl(text.paper);
+    SDL_RenderFillRect(renderer, &paper);
+    rects.clear();
+    for (const ScreenRect& r : GlyphRects(text)) rects.push_back(ToSdl(r));
+    SetDrawColor(renderer, text.ink);
+    SDL_RenderFillRects(renderer, rects.data(), static_cast<int>(rects.size()));
+  }
+}
+
+}  // namespace
+
+void WindowScreen::Present(std::span<const WindowText> texts) {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   const ScreenRect fit = PictureRect();
@@ -127,6 +155,7 @@ void WindowScreen::Present() {
   SDL_SetTextureScaleMode(texture_.get(), shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const SDL_Rect dest{fit.x, fit.y, fit.width, fit.height};
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dest);
+  DrawTexts(renderer_.get(), texts);
   SDL_RenderPresent(renderer_.get());
 }
 

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "pc/framebuffer.h"
 #include "pc/text_screen.h"
 #include "platform/window/screen_fit.h"
+#include "platform/window/window_texts.h"
 
 namespace veldan {
 
@@ -38,8 +40,8 @@ class WindowScreen {
   // Copies the picture into the texture (nothing is shown yet).
   void UploadText(const TextScreen& text, bool showCursor);
   void UploadFrame(const Framebuffer& frame);
-  // Draws the texture into the window and shows it.
-  void Present();
+  // Draws the texture into the window, `texts` over it, and shows it.
+  void Present(std::span<const WindowText> texts = {});
 
   // Between a window and the whole display, as Alt+Enter and F11 ask.
   void ToggleFullScreen();

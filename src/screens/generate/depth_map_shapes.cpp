@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/shapes/shape_depth_map.h"
+#include "core/shapes/shapes.h"
+#include "services/whole_key.h"
 
 namespace veldan {
 namespace {
@@ -42,6 +44,24 @@ void EchoMessage(GraphicsDevice& graphics, int centreY, std::string_view typed) 
   graphics.OutTextXY(graphics.GetMaxX() / 2, centreY, typed);
 }
 
+// A message wider than the picture is cut at its edges: the user hears of it before
+// the map is made. The warning goes with a clear, so the depth map is as it was.
+void WarnIfCut(Program& program, std::string_view message) {
+  GraphicsDevice& graphics = program.graphics;
+  if (!MessageIsCut(graphics, message)) return;
+  // Two lines at size 1, so that the warning fits the narrowest screen, 320 pixels.
+  graphics.SetTextStyle(0, 0, 1);
+  graphics.SetTextJustify(1, 1);
+  graphics.SetColor(kMenuColor);
+  const int x = graphics.GetMaxX() / 2;
+  const int y = graphics.GetMaxY() / 2;
+  const int half = (graphics.TextHeight("H") + 2) / 2;
+  graphics.OutTextXY(x, y - half, "Message is wider than the picture:");
+  graphics.OutTextXY(x, y + half, "it will be cut -- press a key");
+  ReadWholeKey(program.console);
+  graphics.ClearDevice();
+}
+
 // Asks for the message; an empty line is the program's name.
 std::string AskMessage(Program& program) {
   GraphicsDevice& graphics = program.graphics;
@@ -56,6 +76,7 @@ std::string AskMessage(Program& program) {
   if (text.empty()) text = kDefaultMessage;
   // The prompt and the echo go with the clear: the depth map holds the message only.
   graphics.ClearDevice();
+  WarnIfCut(program, text);
   return text;
 }
 

@@ -23,6 +23,7 @@
 #include "screens/hidden/guide_marks.h"
 #include "screens/hidden/rows_ahead.h"
 #include "screens/palette/palette_key_loop.h"
+#include "services/no_file.h"
 #include "services/output_guard.h"
 #include "services/palette_ops.h"
 #include "services/poll_abort_key.h"
@@ -266,6 +267,10 @@ void FinishRun(Program& program, RunFiles& files) {
 
 void RenderHiddenImage(Program& program, std::string inputName, std::string patternName,
                        std::string outputName) {
+  // A depth map or pattern that was not found would end the program at its first read.
+  if (RefuseNoFile(program, "input", inputName) || RefuseNoFile(program, "pattern", patternName)) {
+    return;
+  }
   if (RefuseRun(program, inputName, patternName, outputName)) return;
   ByteFile shownInput;
   DisplayBmpFile(program, inputName, &shownInput);  // starts graphics and shows the depth map

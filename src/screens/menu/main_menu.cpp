@@ -19,6 +19,7 @@
 #include "screens/palette/palette_key_loop.h"
 #include "screens/settings/effect_settings.h"
 #include "screens/settings/file_settings.h"
+#include "services/no_file.h"
 #include "services/text_colors.h"
 #include "services/whole_key.h"
 
@@ -186,10 +187,21 @@ constexpr FileCommand kChangeFileSetting{
     .outputMustBeCreated = false,
 };
 
+// The input and the pattern named NUL were not found, and reading them would end the
+// program: the command says so and goes back to the menu. The output NUL (no file
+// stored) is read as before.
 constexpr FileCommand kDisplayFile{
     .heading = "Display File On-Screen:",
-    .input = [](Program& program) { DisplayAndColor(program, program.state.inputName); },
-    .pattern = [](Program& program) { DisplayAndColor(program, program.state.patternName); },
+    .input =
+        [](Program& program) {
+          if (RefuseNoFile(program, "input", program.state.inputName)) return;
+          DisplayAndColor(program, program.state.inputName);
+        },
+    .pattern =
+        [](Program& program) {
+          if (RefuseNoFile(program, "pattern", program.state.patternName)) return;
+          DisplayAndColor(program, program.state.patternName);
+        },
     .output = [](Program& program) { DisplayAndColor(program, program.state.outputName); },
     .colorMap =
         [](Program& program) {
@@ -201,8 +213,16 @@ constexpr FileCommand kDisplayFile{
 
 constexpr FileCommand kInfoAboutFile{
     .heading = "Information about File:",
-    .input = [](Program& program) { ShowFileInfo(program, program.state.inputName); },
-    .pattern = [](Program& program) { ShowFileInfo(program, program.state.patternName); },
+    .input =
+        [](Program& program) {
+          if (RefuseNoFile(program, "input", program.state.inputName)) return;
+          ShowFileInfo(program, program.state.inputName);
+        },
+    .pattern =
+        [](Program& program) {
+          if (RefuseNoFile(program, "pattern", program.state.patternName)) return;
+          ShowFileInfo(program, program.state.patternName);
+        },
     .output = [](Program& program) { ShowFileInfo(program, program.state.outputName); },
     .colorMap = ShowColorMapInfo,
     .outputMustBeCreated = true,
