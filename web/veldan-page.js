@@ -30,6 +30,7 @@ const veldanPage = (() => {
     onYield: null,            // called at each, with the program's checks for a key so far
     exitCode: null,
     saves: 0,
+    screen: null,             // the screen the key help tells of (veldan-screens.js)
   };
 
   // ---- the screen

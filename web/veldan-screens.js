@@ -7,7 +7,8 @@ const veldanScreens = (() => {
   const typeIt = 'Type it in the field under the screen (or on the keyboard), then Enter.';
   const anyKey = [['any key', 'returns to the menu (a tap on the screen too)']];
 
-  // In order: the first whose `shows` matches the text screen is the one.
+  // In order: the first whose `shows` matches the text screen is the one (its rows
+  // come without their trailing blanks).
   const screens = [
     {
       id: 'video-mode', title: 'Video mode', letters: '0123456',
@@ -41,14 +42,14 @@ const veldanScreens = (() => {
     },
     {
       id: 'file-name', title: 'File name', letters: '',
-      shows: text => /Filename \(Default is [^)]*\): /.test(text),
+      shows: text => /Filename \(Default is [^)]*\):/.test(text),
       keys: [['a name', `${typeIt} Backspace corrects. A name not in the folder becomes NUL ` +
                         '(for the output: NUL makes no file). Upload files in the Files panel.'],
              ['Enter alone', 'the default the prompt names']],
     },
     {
       id: 'z-scale', title: 'Z-scale', letters: '',
-      shows: text => text.includes('Set Z-Scale (0..2): '),
+      shows: text => text.includes('Set Z-Scale (0..2):'),
       keys: [['a number', `0 (flat) to 2 (deepest), 1.5 say. ${typeIt}`]],
     },
     {
@@ -58,13 +59,13 @@ const veldanScreens = (() => {
     },
     {
       id: 'symmetry', title: 'Symmetry', letters: 'LSR',
-      shows: text => text.includes('Set New Algorithm (Default is LTR): '),
+      shows: text => text.includes('Set New Algorithm (Default is LTR):'),
       keys: [['L', 'left to right'], ['S', 'symmetric'], ['R', 'right to left'],
              ['any other key', 'left to right']],
     },
     {
       id: 'hide-type', title: 'Type of hide', letters: 'NI',
-      shows: text => text.includes('Set New Type of Hide (Default is Normal): '),
+      shows: text => text.includes('Set New Type of Hide (Default is Normal):'),
       keys: [['N', 'normal: the depth map as it is'], ['I', 'inverted: its depths turned about'],
              ['any other key', 'normal']],
     },

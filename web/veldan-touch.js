@@ -101,9 +101,13 @@
     }));
     help.dataset.screen = screen.id;
   }
+  // Closed, the help gives the focus back to what had it before: the program's screen,
+  // so that the keys go on to the program at once.
   function showHelp() {
     fillHelp();
-    if (!help.open) help.showModal();
+    if (help.open) return;
+    canvas.focus({ preventScroll: true });
+    help.showModal();
   }
   page.setHelpKey(() => (help.open ? help.close() : showHelp()));
   help.addEventListener('keydown', event => {
@@ -113,11 +117,11 @@
     }
   });
   document.getElementById('help-close').addEventListener('click', () => help.close());
-  help.addEventListener('close', () => canvas.focus());
 
   page.watchScreen(shown => {
     text = shown;
     screen = veldanScreens.recognise(shown);
+    page.state.screen = screen.id;  // for tests
     markKeys();
     if (help.open) fillHelp();
   });

@@ -107,7 +107,7 @@ const veldanUploads = (() => {
 
   function suggestedName(original, use) {
     const stem = original.replace(/\.[^.]*$/, '');
-    return page.dosNameFor(`${use === 'pattern' ? 'PT' : ''}${stem}.bmp`);
+    return page.dosNameFor(`${use === 'pattern' ? 'PT' : ''}${stem}.bmp`).toUpperCase();
   }
 
   // The picture's pixels, scaled down to fit the use (keeping its aspect), drawn

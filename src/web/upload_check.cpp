@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 
 #include "core/bmp/bmp_headers.h"
@@ -73,7 +74,9 @@ UploadVerdict CheckUpload(std::string_view name, std::span<const std::uint8_t> b
     return {UploadKind::kConvert,
             shown + " is a " + std::string(picture) + " picture: VELDAN reads BMP files only."};
   }
-  const std::string dosName = DosNameFor(name);
+  // Names are looked up in any letter case, as the program does.
+  std::string dosName = DosNameFor(name);
+  for (char& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (dosName == kDriverFileName) {
     if (IsDriverFile(bytes)) return {UploadKind::kKeep, ""};
     return {UploadKind::kRefuse, shown +
