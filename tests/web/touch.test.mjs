@@ -112,6 +112,25 @@ describe('the page by touch', () => {
     assert.deepEqual(program.problems, []);
   });
 
+  test('the text field types a message longer than the program\'s key buffer', async () => {
+    const message = 'A message typed on a phone, longer than the thirty-two keys held';
+    const program = await visit(phone, { seed: '1' });
+    await program.tapCell(0, 0);
+    await program.keyBar('G');
+    await program.keyBar('I');
+    await program.tapCell(1, 5);  // "(0)   320x200x256"
+    await program.onScreen('graphics');
+    await program.keyBar('M');
+    await program.page.fill('#type-text', message);
+    await program.page.tap('#type-form button[type=submit]');
+    await program.keyBar('Enter');  // after the text: leaves the palette keys
+    await program.onScreen('main-menu');
+    const made = await program.download('VELDAN.BMP', { tap: true });
+    const native = nativeRun(`xGI0M${message}\n\nQ`);
+    assert.ok(made.equals(native.file('VELDAN.BMP')), 'the message\'s depth map differs');
+    assert.equal(await program.page.evaluate(() => window.keyEventsSeen), 0);
+  });
+
   test('Keys and F1 tell the keys of the screen shown, and keep their keys from the program',
     async () => {
       const program = await visit();
