@@ -319,6 +319,7 @@ const veldanPage = (() => {
         state.phase = 'running';
         state.exitCode = null;
         keys.length = 0;
+        typed.length = 0;
         resolve();
       };
     });
