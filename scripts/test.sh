@@ -16,8 +16,8 @@ cmake --build "$top/build-test" -j "$jobs"
 own_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 "${own_display[@]}" ctest --test-dir "$top/build-test" --output-on-failure -j "$jobs"
 
-# The browser build, and its tests in Debian's chromium (playwright-core from npm,
-# the version the lockfile names; it downloads no browser).
+# The browser build, and its tests in Debian's chromium (playwright-core and axe-core
+# from npm, the versions the lockfile names; they download no browser).
 "$top/scripts/install-deps.sh" --web-test
 "$top/scripts/web.sh" --build-only
 (cd "$top/tests/web" && npm ci --no-audit --no-fund &&

@@ -1,5 +1,7 @@
 // Entry of the browser build: the program's folder from the browser's storage, the
-// start files on the first visit, then the program on the page, again and again.
+// start files on the first visit, then the program on the page, again and again;
+// and the calls the page makes of its own (names, uploads, conversions).
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,13 +12,18 @@
 #include "core/file/find_files.h"
 #include "core/graphics/graphics_device.h"
 #include "core/shapes/start_files.h"
+#include "manual_page.h"
+#include "manual_text.h"
 #include "pc/break_signal.h"
+#include "pc/program_exit.h"
 #include "platform/web/page.h"
 #include "platform/web/web_presenter.h"
 #include "screens/menu/run_to_end.h"
 #include "services/console.h"
 #include "services/dos_services.h"
 #include "services/program.h"
+#include "web/picture_conversion.h"
+#include "web/upload_check.h"
 
 namespace veldan {
 namespace {
@@ -32,9 +39,12 @@ std::optional<std::int64_t> SettingNumber(const char* name) {
   return value;
 }
 
-// The start files that are missing, as veldan-init writes them (files there are kept).
+// The start files and the manual VELDAN.DOC that are missing, as veldan-init writes
+// them (files there are kept).
 void WriteStartFiles() {
-  for (const StartFile& file : MakeStartFiles()) {
+  std::vector<StartFile> files = MakeStartFiles();
+  files.push_back(StartFile{"VELDAN.DOC", ManualText(kManualPage)});
+  for (const StartFile& file : files) {
     std::error_code error;
     if (std::filesystem::exists(file.name, error)) continue;
     std::ofstream out(file.name, std::ios::binary);
@@ -74,11 +84,45 @@ int main() {
   for (;;) veldan::page::Finished(veldan::RunOnce());
 }
 
-// The page asks which name an uploaded file gets (its result is freed by the page);
-// web/web.cmake exports it.
-extern "C" char* veldan_dos_name_for(const char* name) {
-  const std::string offered = veldan::DosNameFor(name);
-  char* copy = static_cast<char*>(std::malloc(offered.size() + 1));
-  if (copy != nullptr) offered.copy(copy, offered.size()), copy[offered.size()] = '\0';
+// The page's own calls, exported by web/web.cmake; each result is freed by the page.
+namespace {
+
+char* CopyForPage(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) text.copy(copy, text.size()), copy[text.size()] = '\0';
   return copy;
+}
+
+}  // namespace
+
+// The name an uploaded file gets.
+extern "C" char* veldan_dos_name_for(const char* name) {
+  return CopyForPage(veldan::DosNameFor(name));
+}
+
+// What becomes of an upload: "keep", "convert" or "refuse", a line end, then the words
+// the page shows.
+extern "C" char* veldan_upload_check(const char* name, const std::uint8_t* bytes, int size) {
+  const veldan::UploadVerdict verdict = veldan::CheckUpload(
+      name, std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(size > 0 ? size : 0)));
+  const char* kind = verdict.kind == veldan::UploadKind::kKeep      ? "keep"
+                     : verdict.kind == veldan::UploadKind::kConvert ? "convert"
+                                                                    : "refuse";
+  return CopyForPage(std::string(kind) + "\n" + verdict.words);
+}
+
+// Writes the decoded picture `rgba` (width x height, top row first) as the 8-bit BMP
+// `path`, a depth map for `use` 0, a pattern for 1; empty on success, else why not.
+extern "C" char* veldan_convert_picture(const char* path, const std::uint8_t* rgba, int width,
+                                        int height, int use) {
+  const auto kind = use == 0 ? veldan::PictureUse::kDepthMap : veldan::PictureUse::kPattern;
+  const std::size_t size =
+      width > 0 && height > 0 ? static_cast<std::size_t>(width) * height * 4 : 0;
+  try {
+    veldan::WriteIndexedBmp(
+        veldan::ToIndexed(std::span<const std::uint8_t>(rgba, size), width, height, kind), path);
+  } catch (const veldan::ProgramExit& exit) {
+    return CopyForPage(std::string("cannot write ") + path + ": " + exit.message);
+  }
+  return CopyForPage("");
 }

@@ -1,6 +1,7 @@
 // The page around the program: its screen on the canvas, the keyboard, the speaker,
 // and the file panel. The program (veldan.js) calls the methods of `veldanPage`; it
-// is suspended whenever it waits, and the page runs in between.
+// is suspended whenever it waits, and the page runs in between. The key bar and help
+// (veldan-touch.js) and the uploads (veldan-uploads.js) use it too.
 'use strict';
 
 const veldanPage = (() => {
@@ -14,10 +15,11 @@ const veldanPage = (() => {
   let folder = null;          // the program's folder in the file system
   let filesKept = false;      // true when the folder lives in the browser's storage
   const keys = [];            // key events the program has not taken yet
+  const typed = [];           // keys of text typed at once, given a few at each wait
   let keyWaiter = null;       // resolves the program's wait for a key
   let saving = Promise.resolve();
-  const uploads = [];         // files dropped or chosen, waiting for a name
-  let renaming = false;
+  let screenText = '';        // what the text screen shows; null in graphics
+  const screenWatchers = [];
 
   const state = {
     phase: 'loading',         // loading, running, waiting (for a key), ended
@@ -28,19 +30,27 @@ const veldanPage = (() => {
     onYield: null,            // called at each, with the program's checks for a key so far
     exitCode: null,
     saves: 0,
+    screen: null,             // the screen the key help tells of (veldan-screens.js)
   };
 
   // ---- the screen
 
-  // The canvas keeps the PC's pixels; its shown size fits the box, keeping the aspect.
+  // The canvas keeps the PC's pixels; its shown size fills the box, keeping the
+  // aspect (on a narrow screen the box's width only: the page scrolls below it).
+  const narrow = window.matchMedia('(max-width: 760px)');
   function fit() {
-    const scale = Math.min(box.clientWidth / canvas.width, box.clientHeight / canvas.height);
-    // Whole multiples where they fit keep every pixel the same size.
-    const shown = scale >= 1 ? Math.floor(scale) : scale;
+    const across = box.clientWidth / canvas.width;
+    const scale = narrow.matches ? across : Math.min(across, box.clientHeight / canvas.height);
+    // Where twice the size fits, a whole number of screen pixels for each of the
+    // PC's keeps them all the same size; below that the screen fills the box.
+    const ratio = window.devicePixelRatio || 1;
+    const pixels = scale * ratio;
+    const shown = (pixels >= 2 ? Math.floor(pixels) : pixels) / ratio;
     canvas.style.width = `${Math.max(1, Math.floor(canvas.width * shown))}px`;
     canvas.style.height = `${Math.max(1, Math.floor(canvas.height * shown))}px`;
   }
   new ResizeObserver(fit).observe(box);
+  narrow.addEventListener('change', fit);
 
   // Only rows firstRow.. firstRow + rows - 1 have changed, unless the size has.
   function show(bytes, width, height, firstRow, rows) {
@@ -55,6 +65,16 @@ const veldanPage = (() => {
     context.putImageData(new ImageData(pixels, width, height), 0, 0, 0, firstRow, width, rows);
   }
 
+  // The text screen, as the program shows it, for the key help and the taps.
+  function showScreenText(text) {
+    screenText = text;
+    for (const watcher of screenWatchers) watcher(text);
+  }
+  function watchScreen(watcher) {
+    screenWatchers.push(watcher);
+    watcher(screenText);
+  }
+
   document.getElementById('fullscreen').addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else box.requestFullscreen().catch(() => {});
@@ -66,12 +86,48 @@ const veldanPage = (() => {
   const modifierKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
                                 'NumLock', 'ScrollLock', 'OS']);
 
+  // The program waits with no key of its own left: typed text goes on, a part at a
+  // time, so that the program's small key buffer takes all of it.
+  const kTypedAtOnce = 16;
   function keyArrived() {
     state.phase = 'waiting';
     state.waits += 1;
     refreshFileList();
+    if (keys.length === 0) keys.push(...typed.splice(0, kTypedAtOnce));
     if (keys.length > 0) return Promise.resolve();
     return new Promise(resolve => { keyWaiter = resolve; });
+  }
+
+  function keyGiven(event) {
+    keys.push(event);
+    if (keyWaiter) {
+      const resolve = keyWaiter;
+      keyWaiter = null;
+      resolve();
+    }
+  }
+
+  // A key of the key bar or a tap: as if pressed on the keyboard (`key` and `code`
+  // as a keydown names them), after any text still being typed.
+  function pressKey(key, code = '') {
+    startAudio();
+    const event = { key, code, mods: 0 };
+    if (typed.length > 0) typed.push(event);
+    else keyGiven(event);
+  }
+
+  // Text typed at once (a name, a number, a message), then Enter. Only the
+  // characters the PC's keyboard types go; the count of those left out is returned.
+  function typeText(text) {
+    startAudio();
+    let dropped = 0;
+    for (const c of text) {
+      if (c >= ' ' && c <= '~') typed.push({ key: c, code: '', mods: 0 });
+      else dropped += 1;
+    }
+    typed.push({ key: 'Enter', code: 'Enter', mods: 0 });
+    if (keyWaiter && keys.length === 0) keyGiven(typed.shift());
+    return dropped;
   }
 
   function takeKey() {
@@ -80,19 +136,36 @@ const veldanPage = (() => {
     return keys.shift();
   }
 
+  // Keys that belong to the page's own controls: typing in a field, a dialog, a
+  // button or link pressed by Enter or Space, and Tab, which moves between them.
+  function keyForPage(event) {
+    const target = event.target;
+    if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement ||
+        target instanceof HTMLSelectElement) {
+      return true;
+    }
+    if (target instanceof Element && target.closest('dialog, form')) return true;
+    if ((target instanceof HTMLButtonElement || target instanceof HTMLAnchorElement) &&
+        (event.key === 'Enter' || event.key === ' ')) {
+      return true;
+    }
+    return event.key === 'Tab';
+  }
+
+  let onHelpKey = null;
   function onKeyDown(event) {
-    if (event.target instanceof HTMLInputElement || renaming) return;
+    if (keyForPage(event)) return;
+    if (event.key === 'F1' && !event.ctrlKey && !event.altKey && !event.shiftKey) {
+      event.preventDefault();
+      if (onHelpKey) onHelpKey();
+      return;
+    }
     if (event.metaKey || passToBrowser.has(event.key) || modifierKeys.has(event.key)) return;
     event.preventDefault();
     startAudio();
     const mods = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0) |
                  (event.getModifierState('AltGraph') ? 8 : 0);
-    keys.push({ key: event.key, code: event.code, mods });
-    if (keyWaiter) {
-      const resolve = keyWaiter;
-      keyWaiter = null;
-      resolve();
-    }
+    keyGiven({ key: event.key, code: event.code, mods });
   }
   document.addEventListener('keydown', onKeyDown);
 
@@ -215,71 +288,16 @@ const veldanPage = (() => {
     const temporary = `${folder}/.upload-${Date.now()}`;
     fs().writeFile(temporary, bytes);
     fs().rename(temporary, `${folder}/${name}`);
+    fileStored();
+  }
+
+  // A file put into the folder from outside the program: listed and kept.
+  function fileStored() {
     refreshFileList();
     saveFolder();
   }
 
-  const renameForm = document.getElementById('rename');
-  const renameInput = document.getElementById('rename-name');
-  const renameProblem = document.getElementById('rename-problem');
-
-  // Takes the uploads in turn; a name the program would not see gets a DOS name first.
-  async function nextUpload() {
-    if (renaming || uploads.length === 0 || !folder) return;
-    const file = uploads.shift();
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const offered = dosNameFor(file.name);
-    if (offered === file.name) {
-      storeFile(file.name, bytes);
-      nextUpload();
-      return;
-    }
-    renaming = true;
-    document.getElementById('rename-original').textContent = file.name;
-    renameInput.value = offered;
-    renameProblem.textContent = '';
-    renameForm.hidden = false;
-    renameInput.focus();
-    renameForm.onsubmit = event => {
-      event.preventDefault();
-      const name = renameInput.value.trim();
-      if (dosNameFor(name) !== name) {
-        renameProblem.textContent = `${name || 'An empty name'} is not a DOS name either.`;
-        return;
-      }
-      finishRename();
-      storeFile(name, bytes);
-      nextUpload();
-    };
-    document.getElementById('rename-cancel').onclick = () => {
-      finishRename();
-      nextUpload();
-    };
-  }
-  function finishRename() {
-    renaming = false;
-    renameForm.hidden = true;
-    canvas.focus();
-  }
-
-  function upload(files) {
-    uploads.push(...files);
-    nextUpload();
-  }
-  document.getElementById('upload').addEventListener('change', event => {
-    upload(event.target.files);
-    event.target.value = '';
-  });
-  document.addEventListener('dragover', event => {
-    event.preventDefault();
-    document.body.classList.add('dropping');
-  });
-  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
-  document.addEventListener('drop', event => {
-    event.preventDefault();
-    document.body.classList.remove('dropping');
-    upload(event.dataTransfer.files);
-  });
+  function folderPath() { return folder; }
 
   // ---- the program's end
 
@@ -297,9 +315,11 @@ const veldanPage = (() => {
     return new Promise(resolve => {
       restart.onclick = () => {
         ended.hidden = true;
+        canvas.focus();
         state.phase = 'running';
         state.exitCode = null;
         keys.length = 0;
+        typed.length = 0;
         resolve();
       };
     });
@@ -314,7 +334,10 @@ const veldanPage = (() => {
   }
 
   return { show, keyArrived, takeKey, yieldToPage, tone, silence, loadFolder, saveFolder,
-           finished, busySpan, keySeen, state, upload };
+           finished, busySpan, keySeen, state, screenText: showScreenText, watchScreen,
+           pressKey, typeText, setHelpKey: action => { onHelpKey = action; },
+           dosNameFor, storeFile, fileStored, folderPath, fileSystem: fs,
+           isWaiting: () => state.phase === 'waiting' && keys.length === 0 };
 })();
 
 var Module = {

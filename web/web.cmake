@@ -6,11 +6,16 @@
 
 file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
      src/pc/*.cpp src/core/*.cpp src/services/*.cpp src/screens/*.cpp
-     src/platform/pixels/*.cpp src/platform/web/*.cpp)
-add_library(veldan_web_core STATIC ${WEB_CORE_SOURCES})
-target_include_directories(veldan_web_core PUBLIC src)
+     src/platform/pixels/*.cpp src/platform/web/*.cpp src/web/*.cpp)
+add_library(veldan_web_core STATIC ${WEB_CORE_SOURCES} tools/manual_text.cpp)
+target_include_directories(veldan_web_core PUBLIC src tools ${CMAKE_BINARY_DIR}/generated)
+# The browser build has no command-line renderer for its messages to point to.
 target_compile_definitions(veldan_web_core PUBLIC VELDAN_VERSION="${PROJECT_VERSION}"
-  VELDAN_SHOWN_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+  VELDAN_SHOWN_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}" VELDAN_NO_RENDERER)
+# VELDAN.DOC in the page's folder is the manual page set as text, as veldan-init writes it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/veldan.6)
+file(READ ${CMAKE_SOURCE_DIR}/man/veldan.6 VELDAN_MAN_PAGE)
+configure_file(tools/manual_page.h.in ${CMAKE_BINARY_DIR}/generated/manual_page.h @ONLY)
 # Exceptions are off by default in emscripten; the program ends its runs by them.
 # Bulk memory (every browser since 2021) copies rows inside WebAssembly, not via JavaScript.
 target_compile_options(veldan_web_core PUBLIC -fexceptions -mbulk-memory)
@@ -22,12 +27,13 @@ set(VELDAN_WEB_LINK
     -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,allocateUTF8
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_veldan_dos_name_for
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_veldan_dos_name_for,_veldan_upload_check,_veldan_convert_picture
     -lidbfs.js
     # How a file being written grows in memory (see the file).
     --post-js ${CMAKE_SOURCE_DIR}/web/memfs-growth.js)
 
-set(VELDAN_WEB_PAGE web/index.html web/veldan-page.js web/veldan.css)
+set(VELDAN_WEB_PAGE web/index.html web/veldan-page.js web/veldan-screens.js web/veldan-touch.js
+    web/veldan-uploads.js web/veldan.css)
 foreach(variant site site-file)
   set(target veldan_web_${variant})
   add_executable(${target} src/web_main.cpp)

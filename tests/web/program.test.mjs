@@ -61,7 +61,7 @@ describe('the page', () => {
 
       await program.reload();
       assert.deepEqual(await program.fileNames(),
-                       ['HIDDEN.BMP', 'PT1.BMP', 'SVGA256.BGI', 'TORUS.BMP', 'VEL1.MAP']);
+                       ['HIDDEN.BMP', 'PT1.BMP', 'SVGA256.BGI', 'TORUS.BMP', 'VEL1.MAP', 'VELDAN.DOC']);
       assert.ok((await program.download('HIDDEN.BMP')).equals(made), 'HIDDEN.BMP changed on reload');
     });
 

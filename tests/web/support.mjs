@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, readdirSync, writeFileSync, existsSync, crea
   from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
+import { deflateSync } from 'node:zlib';
 import { join, resolve, extname, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -125,15 +126,46 @@ export class ProgramPage {
     }, png.toString('base64'));
   }
 
+  // Waits until the program waits for a key on the screen the key help calls `id`.
+  async onScreen(id, timeout = 60000) {
+    await this.page.waitForFunction(
+      want => veldanPage.state.phase === 'waiting' && veldanPage.state.screen === want,
+      id, { timeout });
+  }
+
+  // Taps (a finger, no keys) what `selector` names, and waits for the program to
+  // take the key it gives and wait again.
+  async tap(selector) {
+    const { waits } = await this.state();
+    await this.page.tap(selector);
+    await this.settled(waits + 1);
+  }
+
+  // Taps the text screen's cell at `column`, `row` (counted from 0).
+  async tapCell(column, row) {
+    const box = await this.page.locator('#screen').boundingBox();
+    const { waits } = await this.state();
+    await this.page.touchscreen.tap(box.x + (column + 0.5) * box.width / 80,
+                                    box.y + (row + 0.5) * box.height / 25);
+    await this.settled(waits + 1);
+  }
+
+  // Taps the key bar's button for `key` ("H", "3", "Enter").
+  keyBar(key) {
+    return this.tap(`#key-bar button[data-key="${key}"]`);
+  }
+
   fileNames() {
     return this.page.$$eval('#file-list a', links => links.map(a => a.textContent));
   }
 
-  // Downloads a file through its link in the file panel; returns its bytes.
-  async download(name) {
+  // Downloads a file through its link in the file panel (clicked, or tapped with
+  // a finger); returns its bytes.
+  async download(name, { tap = false } = {}) {
+    const link = `#file-list a[download="${name}"]`;
     const [download] = await Promise.all([
       this.page.waitForEvent('download'),
-      this.page.click(`#file-list a[download="${name}"]`),
+      tap ? this.page.tap(link) : this.page.click(link),
     ]);
     return readFileSync(await download.path());
   }
@@ -168,4 +200,76 @@ export function nativeRun(keys, { seed = 1, extraFiles = {} } = {}) {
     ? readdirSync(dir).sort().map(name => readFileSync(join(dir, name))) : []);
   return { folder, transcript, texts: pictures(snapshots), graphics: pictures(graphicsSnapshots),
            file: name => readFileSync(join(folder, name)) };
+}
+
+// ---- pictures made by the tests
+
+// CRC-32 as PNG chunks need it.
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xFFFFFFFF;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
+  return (c ^ 0xFFFFFFFF) >>> 0;
+}
+
+// A true-colour PNG of width x height; rgbAt(x, y) gives [r, g, b], y from the top.
+export function pngFile(width, height, rgbAt) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);  // 8 bits, RGB, deflate, no filter, no interlace
+  const rows = Buffer.alloc(height * (1 + width * 3));
+  for (let y = 0; y < height; y += 1) {
+    for (let x = 0; x < width; x += 1) rows.set(rgbAt(x, y), y * (1 + width * 3) + 1 + x * 3);
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
+                        chunk('IHDR', header), chunk('IDAT', deflateSync(rows)),
+                        chunk('IEND', Buffer.alloc(0))]);
+}
+
+// A 24-bit BMP (bottom-up) of width x height, rgbAt as for pngFile.
+export function bmp24File(width, height, rgbAt) {
+  const rowBytes = Math.ceil(width * 3 / 4) * 4;
+  const file = Buffer.alloc(54 + rowBytes * height);
+  file.write('BM', 0, 'latin1');
+  file.writeUInt32LE(file.length, 2);
+  file.writeUInt32LE(54, 10);
+  file.writeUInt32LE(40, 14);
+  file.writeInt32LE(width, 18);
+  file.writeInt32LE(height, 22);
+  file.writeUInt16LE(1, 26);
+  file.writeUInt16LE(24, 28);
+  for (let y = 0; y < height; y += 1) {
+    for (let x = 0; x < width; x += 1) {
+      const [r, g, b] = rgbAt(x, height - 1 - y);
+      file.set([b, g, r], 54 + y * rowBytes + x * 3);
+    }
+  }
+  return file;
+}
+
+// The fields of a BMP the tests look at, and its pixel (x, y from the top).
+export function bmpFields(bytes) {
+  const width = bytes.readInt32LE(18);
+  const height = bytes.readInt32LE(22);
+  const offset = bytes.readUInt32LE(10);
+  const rowBytes = Math.ceil(width / 4) * 4;
+  return {
+    width, height, bits: bytes.readUInt16LE(28), compression: bytes.readUInt32LE(30),
+    size: bytes.readUInt32LE(2), offset,
+    pixel: (x, y) => bytes[offset + (height - 1 - y) * rowBytes + x],
+    color: index => [bytes[54 + index * 4 + 2], bytes[54 + index * 4 + 1], bytes[54 + index * 4]],
+  };
 }

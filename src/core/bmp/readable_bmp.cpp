@@ -21,8 +21,13 @@ std::string CompressionName(std::int32_t compression) {
   }
 }
 
-// The command-line renderer reads these kinds; the message says so.
+// The command-line renderer reads these kinds; the message says so where there is
+// one to run (the browser build has none).
+#ifdef VELDAN_NO_RENDERER
+const char* const kRendererReadsIt = "";
+#else
 const char* const kRendererReadsIt = " (veldan-render reads it)";
+#endif
 
 }  // namespace
 

@@ -9,6 +9,9 @@
 EM_JS(void, veldan_show, (const void* rgba, int width, int height, int firstRow, int rows), {
   veldanPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, firstRow, rows);
 });
+EM_JS(void, veldan_screen_text, (const char* text), {
+  veldanPage.screenText(text ? UTF8ToString(text) : null);
+});
 EM_JS(int, veldan_take_key, (char* key, int keySize, char* code, int codeSize), {
   const event = veldanPage.takeKey();
   if (!event) return -1;
@@ -41,6 +44,10 @@ void Show(std::span<const std::uint32_t> rgba, int width, int height, int firstR
   if (rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
   if (firstRow < 0 || rows < 0 || firstRow + rows > height) return;
   veldan_show(rgba.data(), width, height, firstRow, rows);
+}
+
+void ShowScreenText(const std::string* text) {
+  veldan_screen_text(text != nullptr ? text->c_str() : nullptr);
 }
 
 std::optional<KeyEvent> TakeKey() {

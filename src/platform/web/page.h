@@ -12,6 +12,11 @@ namespace veldan::page {
 // its `rows` rows from `firstRow` on have changed since the last call of that size.
 void Show(std::span<const std::uint32_t> rgba, int width, int height, int firstRow, int rows);
 
+// What the text screen shows now (its 25 rows, each ended by '\n', codes the page
+// could not show as '?'), or nothing in graphics: the page's key help and taps go
+// by it.
+void ShowScreenText(const std::string* text);
+
 struct KeyEvent {
   std::string key;    // KeyboardEvent.key
   std::string code;   // KeyboardEvent.code

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "pc/break_signal.h"
@@ -123,8 +124,10 @@ class WebPresenter final : public Presenter {
     const std::uint64_t version = graphics ? pc_.framebuffer.Version() : pc_.text.Version();
     if (!always && graphics == shownGraphics_ && shownVersion_ == version) return;
     if (graphics) {
+      if (always || !shownGraphics_) page::ShowScreenText(nullptr);
       PaintGraphics(always || !shownGraphics_);
     } else {
+      ShowText();
       pixels_.resize(static_cast<std::size_t>(kTextWidthPx) * kTextHeightPx);
       RenderTextScreen(pc_.text, true, pixels_, kTextWidthPx);
       ArgbToCanvas(pixels_);
@@ -134,6 +137,15 @@ class WebPresenter final : public Presenter {
     shownGraphics_ = graphics;
     shownVersion_ = version;
     lastShownMs_ = emscripten_get_now();
+  }
+
+  // The text for the page's key help and taps: plain ASCII, what the help looks for.
+  void ShowText() {
+    std::string text = pc_.text.ToString();
+    for (char& c : text) {
+      if (c != '\n' && (c < 0x20 || c > 0x7E)) c = '?';
+    }
+    page::ShowScreenText(&text);
   }
 
   // Converts and paints only the rows that differ from the frame shown last: a

@@ -1,0 +1,25 @@
+#pragma once
+// What the page does with a file the user uploads: the program's folder takes what
+// the program reads, a picture it cannot read may be converted, the rest is refused.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace veldan {
+
+enum class UploadKind {
+  kKeep,     // the program reads it (words: a warning, or nothing)
+  kConvert,  // a picture the program cannot read: the browser may decode it
+  kRefuse,   // nothing the program reads
+};
+
+struct UploadVerdict {
+  UploadKind kind = UploadKind::kRefuse;
+  std::string words;  // whole sentences that name the file, for the page to show
+};
+
+// `name` is the file's name as uploaded, `bytes` its contents.
+UploadVerdict CheckUpload(std::string_view name, std::span<const std::uint8_t> bytes);
+
+}  // namespace veldan
