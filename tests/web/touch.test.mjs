@@ -123,10 +123,11 @@ describe('the page by touch', () => {
     await program.keyBar('M');
     await program.page.fill('#type-text', message);
     await program.page.tap('#type-form button[type=submit]');
-    await program.keyBar('Enter');  // after the text: leaves the palette keys
+    await program.keyBar('Enter');  // the warning that the message is cut
+    await program.keyBar('Enter');  // leaves the palette keys
     await program.onScreen('main-menu');
     const made = await program.download('VELDAN.BMP', { tap: true });
-    const native = nativeRun(`xGI0M${message}\n\nQ`);
+    const native = nativeRun(`xGI0M${message}\n\n\nQ`);
     assert.ok(made.equals(native.file('VELDAN.BMP')), 'the message\'s depth map differs');
     assert.equal(await program.page.evaluate(() => window.keyEventsSeen), 0);
   });
