@@ -373,7 +373,71 @@ TEST_F(SmallDesktopTest, PauseHoldsTheProgramUntilAKeyThatIsUsedUp) {
 // its size, where each cell's last line, which the next cell cuts on the screen, is
 // drawn whole by the window in the rows left to it; 1024x768 at its own size, where
 // nothing is cut and the window shows the screen exactly.
-TEST(WindowDisplayE2eTest, GridValuesCutOnTheScreenAreWholeInALargeWindow) {
+// Why the window's picture of the 640x480 colour grid (map: cell p's blue value p*7 mod
+// 256) is not the screen at `scale` with every cell's blue line whole: "" when it is.
+// Cell (i, j) stands on the screen at (40i, 30j); its blue line "B<n>" at row 24 is cut
+// after 6 rows (by the cell below, or the screen's edge). The window draws it again on
+// the cell's colour from row 23, the blank row the green line leaves, so that its seven
+// lit rows fit at the picture's own scale; everything else is the screen scaled.
+std::string GridReads(const Image& shot, const Image& screen, int scale, int originX, int originY) {
+  const auto blueLine = [](int p) {
+    std::string line(1, 'B');  // appended: GCC 12 warns falsely on "B" + string
+    return line.append(std::to_string(p * 7 % 256));
+  };
+  const auto at = [&shot](int x, int y) { return static_cast<std::size_t>(y * shot.width + x); };
+  std::vector<bool> own(static_cast<std::size_t>(shot.width * shot.height), false);
+  for (int j = 0; j < 16; ++j) {
+    for (int i = 0; i < 16; ++i) {
+      const std::string text = blueLine(16 * j + i);
+      const int left = originX + 40 * scale * i;
+      const int top = originY + (30 * j + 23) * scale;
+      const std::uint32_t paper = shot.At(left, top);
+      for (int y = 0; y < 7 * scale; ++y) {
+        for (int px = 0; px < 8 * scale * static_cast<int>(text.size()); ++px) {
+          own[at(left + px, top + y)] = true;
+          const auto row = Glyph8x8(static_cast<std::uint8_t>(text[static_cast<std::size_t>(
+              px / (8 * scale))]))[static_cast<std::size_t>(y / scale)];
+          const bool lit = (row & (0x80u >> (px / scale % 8))) != 0;
+          if ((shot.At(left + px, top + y) != paper) != lit) {
+            std::string why = "cell ";
+            why += std::to_string(16 * j + i);
+            why += " does not read ";
+            return why + text;
+          }
+        }
+      }
+    }
+  }
+  int wrong = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int px = 0; px < shot.width; ++px) {
+      if (own[at(px, y)]) continue;
+      const bool inPicture =
+          px >= originX && px < originX + 640 * scale && y >= originY && y < originY + 480 * scale;
+      const std::uint32_t want =
+          inPicture ? screen.At((px - originX) / scale, (y - originY) / scale) : 0xFF000000u;
+      wrong += shot.At(px, y) != want;
+    }
+  }
+  return wrong == 0 ? "" : std::to_string(wrong) + " pixels differ from the screen";
+}
+
+// Waits up to 15 s for a screenshot of `window` of the size given that `check` passes:
+// what the last one had wrong, "" when one passed.
+template <typename Check>
+std::string ShotPasses(const VirtualDisplay& x, const std::string& window, int width, int height,
+                       Check check) {
+  std::string why = "no screenshot of the window's size";
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline && !why.empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::optional<Image> shot = x.Screenshot(window);
+    if (shot && shot->width == width && shot->height == height) why = check(*shot);
+  }
+  return why;
+}
+
+TEST(WindowDisplayE2eTest, GridValuesCutOnTheScreenAreWholeInTheWindow) {
   for (const char* tool : {"xvfb-run", "xdotool", "import", "convert"}) {
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
   }
@@ -400,85 +464,54 @@ TEST(WindowDisplayE2eTest, GridValuesCutOnTheScreenAreWholeInALargeWindow) {
   const std::optional<Image> grid4 = snapshot("0002.png");
   ASSERT_TRUE(grid2 && grid4) << "no graphics snapshots";
 
-  // On 2000x1300 the window opens at three times the text screen, 1920x1200.
-  VirtualDisplay x(dir.path(), 2000, 1300);
-  ASSERT_TRUE(x.Up()) << "the virtual display did not start";
-  const pid_t program = StartInWindow(x, dir.path());
-  const std::string window = FindWindow(x);
-  ASSERT_NE(window, "") << ReadFile(dir / "window-stderr.txt");
-  ASSERT_NE(WaitForText(x, window, "VELDAN", 3).find("VELDAN"), std::string::npos);
+  struct Case {
+    int displayWidth, displayHeight;
+    int windowWidth, windowHeight;  // the text screen at the largest whole scale that fits
+    int textScale;                  // that scale
+    int scale;                      // 640x480's in that window
+  };
+  // 1400x900: 1280x800, where 640x480 is at its own size; 2000x1300: 1920x1200, twice.
+  for (const Case& c : {Case{1400, 900, 1280, 800, 2, 1}, Case{2000, 1300, 1920, 1200, 3, 2}}) {
+    SCOPED_TRACE(c.displayWidth);
+    // Each display tells its name in a folder of its own.
+    const std::filesystem::path own = dir / ("display-" + std::to_string(c.displayWidth));
+    std::filesystem::create_directories(own);
+    VirtualDisplay x(own, c.displayWidth, c.displayHeight);
+    ASSERT_TRUE(x.Up()) << "the virtual display did not start";
+    const pid_t program = StartInWindow(x, dir.path());
+    const std::string window = FindWindow(x);
+    ASSERT_NE(window, "") << ReadFile(dir / "window-stderr.txt");
+    ASSERT_NE(WaitForText(x, window, "VELDAN", c.textScale).find("VELDAN"), std::string::npos);
 
-  // Mode 2 at scale 2, centred: (320, 120). Cell (i, j) is 80x60 window pixels; its
-  // blue line "B<n>" stands on the screen at (40i, 30j + 24), cut after 6 rows (by the
-  // cell below, or the screen's edge). In the window it is 8x8 glyphs on the cell's colour, 2 rows
-  // down in the 12 rows left, and everything else is the screen at twice its size.
-  ASSERT_TRUE(TypeKeys(x, window, "space d c 2"));
-  const auto blueLine = [](int p) { return "B" + std::to_string(p * 7 % 256); };
-  std::string why = "no screenshot";
-  const auto deadline = Clock::now() + std::chrono::seconds(15);
-  while (Clock::now() < deadline && !why.empty()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::optional<Image> shot = x.Screenshot(window);
-    if (!shot || shot->width != 1920 || shot->height != 1200) continue;
-    // The window pixels the window's own texts take: their paper.
-    std::vector<bool> own(static_cast<std::size_t>(1920 * 1200), false);
-    why.clear();
-    for (int j = 0; j < 16 && why.empty(); ++j) {
-      for (int i = 0; i < 16 && why.empty(); ++i) {
-        const std::string text = blueLine(16 * j + i);
-        const int left = 320 + 80 * i;
-        const int top = 120 + 60 * j + 48;
-        const std::uint32_t paper = shot->At(left, top);
-        for (int y = 0; y < 12; ++y) {
-          for (int px = 0; px < 16 * static_cast<int>(text.size()); ++px) {
-            own[static_cast<std::size_t>((top + y) * 1920 + left + px)] = true;
-            bool lit = false;
-            if (y >= 2 && y < 10 && px < 8 * static_cast<int>(text.size())) {
-              const auto row = Glyph8x8(static_cast<std::uint8_t>(
-                  text[static_cast<std::size_t>(px / 8)]))[static_cast<std::size_t>(y - 2)];
-              lit = (row & (0x80u >> (px % 8))) != 0;
-            }
-            if ((shot->At(left + px, top + y) != paper) != lit) {
-              why = "cell " + std::to_string(16 * j + i) + " does not read " + text;
-            }
-          }
-        }
-      }
-    }
-    int wrong = 0;
-    for (int y = 0; y < 1200 && why.empty(); ++y) {
-      for (int px = 0; px < 1920; ++px) {
-        if (own[static_cast<std::size_t>(y * 1920 + px)]) continue;
-        const bool inPicture = px >= 320 && px < 1600 && y >= 120 && y < 1080;
-        const std::uint32_t want =
-            inPicture ? grid2->At((px - 320) / 2, (y - 120) / 2) : 0xFF000000u;
-        wrong += shot->At(px, y) != want;
-      }
-    }
-    if (why.empty() && wrong != 0) why = std::to_string(wrong) + " pixels differ from the screen";
+    ASSERT_TRUE(TypeKeys(x, window, "space d c 2"));
+    const int originX = (c.windowWidth - 640 * c.scale) / 2;
+    const int originY = (c.windowHeight - 480 * c.scale) / 2;
+    EXPECT_EQ(ShotPasses(x, window, c.windowWidth, c.windowHeight,
+                         [&](const Image& shot) {
+                           return GridReads(shot, *grid2, c.scale, originX, originY);
+                         }),
+              "");
+    // 1024x768 at its own size, centred: nothing is cut, nothing drawn over it.
+    ASSERT_TRUE(TypeKeys(x, window, "space d c 4"));
+    const int left = (c.windowWidth - 1024) / 2;
+    const int top = (c.windowHeight - 768) / 2;
+    EXPECT_EQ(ShotPasses(
+                  x, window, c.windowWidth, c.windowHeight,
+                  [&](const Image& shot) {
+                    int wrong = 0;
+                    for (int y = 0; y < shot.height; ++y) {
+                      for (int px = 0; px < shot.width; ++px) {
+                        const bool in = px >= left && px < left + 1024 && y >= top && y < top + 768;
+                        wrong +=
+                            shot.At(px, y) != (in ? grid4->At(px - left, y - top) : 0xFF000000u);
+                      }
+                    }
+                    return wrong == 0 ? std::string() : std::to_string(wrong) + " pixels differ";
+                  }),
+              "");
+    ASSERT_TRUE(TypeKeys(x, window, "space q"));
+    EXPECT_EQ(WaitForExit(program, 15), std::optional<int>(0));
   }
-  EXPECT_EQ(why, "");
-
-  // Mode 4 at scale 1, centred: (448, 216); nothing is cut, nothing drawn over it.
-  ASSERT_TRUE(TypeKeys(x, window, "space d c 4"));
-  why = "no screenshot";
-  const auto deadline4 = Clock::now() + std::chrono::seconds(15);
-  while (Clock::now() < deadline4 && !why.empty()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::optional<Image> shot = x.Screenshot(window);
-    if (!shot || shot->width != 1920 || shot->height != 1200) continue;
-    int wrong = 0;
-    for (int y = 0; y < 1200; ++y) {
-      for (int px = 0; px < 1920; ++px) {
-        const bool inPicture = px >= 448 && px < 1472 && y >= 216 && y < 984;
-        wrong += shot->At(px, y) != (inPicture ? grid4->At(px - 448, y - 216) : 0xFF000000u);
-      }
-    }
-    why = wrong == 0 ? "" : std::to_string(wrong) + " pixels differ from the screen";
-  }
-  EXPECT_EQ(why, "");
-  ASSERT_TRUE(TypeKeys(x, window, "space q"));
-  EXPECT_EQ(WaitForExit(program, 15), std::optional<int>(0));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "pc/font8x8.h"
 #include "screens/display/palette_grid.h"
 #include "support/program_harness.h"
 
@@ -26,13 +28,30 @@ bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
          inner.y + inner.height <= outer.y + outer.height;
 }
 
-// The window rectangle of an entry's box as the scaled picture shows it.
+// The glyph rows of `text` that hold a lit pixel: first and one past the last.
+std::pair<int, int> LitRows(const std::string& text) {
+  int first = 8;
+  int last = 0;
+  for (char c : text) {
+    const auto glyph = Glyph8x8(static_cast<std::uint8_t>(c));
+    for (int row = 0; row < 8; ++row) {
+      if (glyph[static_cast<std::size_t>(row)] == 0) continue;
+      first = std::min(first, row);
+      last = std::max(last, row + 1);
+    }
+  }
+  return {first, last};
+}
+
+// The window rectangle of an entry's lit rows as the scaled picture shows them.
 ScreenRect ScaledBox(const TextEntry& entry, const Framebuffer& frame, const ScreenRect& picture) {
   const auto count = static_cast<std::int64_t>(entry.text.size());
+  const auto [first, last] = LitRows(entry.text);
+  const std::int64_t n = entry.charSize / 8;
   const auto x0 = WindowX(entry.left, frame.Width(), picture);
   const auto x1 = WindowX(entry.left + count * entry.charSize, frame.Width(), picture);
-  const auto y0 = WindowY(entry.top, frame.Height(), picture);
-  const auto y1 = WindowY(entry.top + entry.charSize, frame.Height(), picture);
+  const auto y0 = WindowY(entry.top + first * n, frame.Height(), picture);
+  const auto y1 = WindowY(entry.top + last * n, frame.Height(), picture);
   return ScreenRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                     static_cast<int>(y1 - y0)};
 }
@@ -46,10 +65,11 @@ TEST(WindowTextsTest, GridValuesAreWholeAndApartOnTheWindow) {
   };
   const Case kCases[] = {
       // 640x480 at twice its size: every cell's last line is cut by two of its eight rows
-      // (the bottom row's by the screen's edge), and the twelve window rows left hold it.
+      // (the bottom row's by the screen's edge); with the blank row the line above leaves,
+      // the seven lit rows of its glyphs fit at the picture's own scale.
       {2, 1920, 1200, 240, 256},
-      // At its own size six rows are left: too few for the font, left to the picture.
-      {2, 1280, 800, 240, 0},
+      // At its own size too: six rows are left, and the blank one above makes seven.
+      {2, 1280, 800, 240, 256},
       // 1024x768 at its own size and at twice it: cells of 48 rows hold all four lines.
       {4, 1280, 800, 0, 0},
       {4, 2560, 1600, 0, 0},
@@ -87,21 +107,28 @@ TEST(WindowTextsTest, GridValuesAreWholeAndApartOnTheWindow) {
     std::vector<ScreenRect> shown;
     for (const TextEntry& e : entries) {
       const ScreenRect box = ScaledBox(e, h.pc.framebuffer, picture);
-      const bool drawnByTheWindow = std::any_of(
-          placed->begin(), placed->end(),
-          [&](const WindowText& t) { return t.text == e.text && Inside(t.paper, box); });
+      const bool drawnByTheWindow =
+          std::any_of(placed->begin(), placed->end(), [&](const WindowText& t) {
+            return t.text == e.text && t.paper.x == box.x && Meet(t.paper, box);
+          });
       if (e.Whole() && !drawnByTheWindow) shown.push_back(box);
     }
     for (const WindowText& t : *placed) {
-      const ScreenRect glyphs{t.left, t.top, 8 * t.pixel * static_cast<int>(t.text.size()),
-                              8 * t.pixel};
+      const auto [first, last] = LitRows(t.text);
+      const ScreenRect glyphs{t.left, t.top + first * t.pixel,
+                              8 * t.pixel * static_cast<int>(t.text.size()),
+                              (last - first) * t.pixel};
       EXPECT_TRUE(Inside(glyphs, t.paper)) << t.text;
-      EXPECT_GE(t.pixel, 1);
+      // As large as the picture draws the other lines.
+      EXPECT_EQ(t.pixel, c.outputWidth / 640 >= 2 && c.outputHeight / 480 >= 2 ? 2 : 1);
       shown.push_back(glyphs);
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
       for (std::size_t j = i + 1; j < shown.size(); ++j) {
-        ASSERT_FALSE(Meet(shown[i], shown[j])) << i << " and " << j;
+        ASSERT_FALSE(Meet(shown[i], shown[j]))
+            << i << " and " << j << ": " << shown[i].x << "," << shown[i].y << " " << shown[i].width
+            << "x" << shown[i].height << " / " << shown[j].x << "," << shown[j].y << " "
+            << shown[j].width << "x" << shown[j].height;
       }
     }
   }

@@ -57,6 +57,46 @@ std::optional<std::uint8_t> Paper(const Framebuffer& frame, const TextEntry& ent
   return static_cast<std::uint8_t>(best - counts.begin());
 }
 
+// The glyph rows that hold a lit pixel in any of the text's glyphs, first..last+1.
+struct InkRows {
+  int first = 8;
+  int last = 0;
+  int Height() const { return last - first; }
+};
+
+InkRows InkRowsOf(const std::string& text) {
+  InkRows ink;
+  for (char c : text) {
+    const auto glyph = Glyph8x8(static_cast<std::uint8_t>(c));
+    for (int row = 0; row < 8; ++row) {
+      if (glyph[static_cast<std::size_t>(row)] == 0) continue;
+      ink.first = std::min(ink.first, row);
+      ink.last = std::max(ink.last, row + 1);
+    }
+  }
+  return ink;
+}
+
+// Whether screen row y shows only `paper` across the entry's columns.
+bool RowIsPaper(const Framebuffer& frame, const TextEntry& entry, std::int64_t y,
+                std::uint8_t paper) {
+  const std::uint8_t* row = frame.Row(static_cast<int>(y));
+  const auto width = entry.charSize * static_cast<std::int64_t>(entry.text.size());
+  return std::all_of(row + entry.left, row + entry.left + width,
+                     [paper](std::uint8_t p) { return p == paper; });
+}
+
+// The shown rows, grown upward over rows that show nothing but the paper until they can
+// hold the text's lit rows at the picture's own scale: the last line of a grid cell then
+// also takes the blank row the line above it leaves.
+Rows WithPaperAbove(const Framebuffer& frame, const TextEntry& entry, Rows rows, std::uint8_t paper,
+                    const InkRows& ink) {
+  const std::int64_t needed = std::int64_t{ink.Height()} * (entry.charSize / 8);
+  while (rows.y1 - rows.y0 < needed && rows.y0 > 0 && RowIsPaper(frame, entry, rows.y0 - 1, paper))
+    --rows.y0;
+  return rows;
+}
+
 std::uint32_t ArgbOf(const Framebuffer& frame, std::uint8_t index) {
   const Rgb6& c = frame.Palette()[index];
   return Argb(Expand6To8(c.red), Expand6To8(c.green), Expand6To8(c.blue));
@@ -65,10 +105,14 @@ std::uint32_t ArgbOf(const Framebuffer& frame, std::uint8_t index) {
 std::optional<WindowText> Place(const Framebuffer& frame, const ScreenRect& picture,
                                 const TextEntry& entry) {
   // A text shown whole is left to the picture, which shows it as it is.
-  const Rows rows = ShownRows(frame, entry);
-  if (rows.y1 - rows.y0 == entry.charSize || !ShowsItsRows(frame, entry, rows)) {
+  const Rows shown = ShownRows(frame, entry);
+  if (shown.y1 - shown.y0 == entry.charSize || !ShowsItsRows(frame, entry, shown)) {
     return std::nullopt;
   }
+  const InkRows ink = InkRowsOf(entry.text);
+  const std::optional<std::uint8_t> paper = Paper(frame, entry, shown);
+  if (ink.Height() <= 0 || !paper) return std::nullopt;
+  const Rows rows = WithPaperAbove(frame, entry, shown, *paper, ink);
   const int w = frame.Width();
   const int h = frame.Height();
   const auto count = static_cast<std::int64_t>(entry.text.size());
@@ -76,15 +120,13 @@ std::optional<WindowText> Place(const Framebuffer& frame, const ScreenRect& pict
   const std::int64_t x1 = WindowX(entry.left + count * entry.charSize, w, picture);
   const std::int64_t y0 = WindowY(rows.y0, h, picture);
   const std::int64_t y1 = WindowY(rows.y1, h, picture);
-  // As many window pixels per font pixel as the shown rows hold, never more than the
-  // picture gives a whole glyph of the text.
+  // As many window pixels per font pixel as the rows hold the lit rows, never more than
+  // the picture gives a whole glyph of the text.
   const std::int64_t whole =
       WindowY(entry.top + entry.charSize, h, picture) - WindowY(entry.top, h, picture);
   const std::int64_t pixel =
-      std::min({(y1 - y0) / 8, whole / 8, count > 0 ? (x1 - x0) / (8 * count) : 0});
+      std::min({(y1 - y0) / ink.Height(), whole / 8, count > 0 ? (x1 - x0) / (8 * count) : 0});
   if (pixel <= 0) return std::nullopt;
-  const std::optional<std::uint8_t> paper = Paper(frame, entry, rows);
-  if (!paper) return std::nullopt;
 
   WindowText out;
   out.text = entry.text;
@@ -97,7 +139,8 @@ std::optional<WindowText> Place(const Framebuffer& frame, const ScreenRect& pict
   if (entry.anchor == TextAnchor::kLeft) left = x0;
   if (entry.anchor == TextAnchor::kRight) left = x1 - glyphs;
   out.left = static_cast<int>(left);
-  out.top = static_cast<int>(y0 + (y1 - y0 - 8 * pixel) / 2);
+  // The lit rows in the middle of the rows there are; blank glyph rows may reach past them.
+  out.top = static_cast<int>(y0 + (y1 - y0 - ink.Height() * pixel) / 2 - ink.first * pixel);
   out.ink = ArgbOf(frame, entry.color);
   out.paperColor = ArgbOf(frame, *paper);
   return out;
