@@ -69,6 +69,7 @@ struct Options {
   bool animate = false;  // --animate: an animated GIF
   int frames = 32;       // --frames N: palette-cycling frames
   int delay = 100;       // --delay MS between frames
+  bool inPlace = false;  // --in-place
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -182,6 +183,7 @@ RenderSettings SettingsOf(const Options& o) {
   s.seed = o.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
   s.oversample = o.oversample;
   s.hsr = o.algorithm == "hsr";
+  s.inPlace = o.inPlace;
   if (s.hsr && o.oversample > 1) {
     throw UsageError("--oversample goes with --algorithm classic only");
   }
@@ -385,7 +387,7 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
       }
     }
     bar.Clear();
-    WriteGif(o.output, frames, o.delay);
+    WriteGif(o.output, frames, o.delay, o.inPlace);
   } catch (const RenderCancelled&) {
     bar.Clear();
     Report("interrupted: " + o.output + " was not made");
@@ -419,7 +421,8 @@ int Run(const Options& options) {
     jobs.front().drawn = &*drawn;
     if (!options.saveDepth.empty()) {
       try {
-        SaveDrawnDepth(*drawn, options.saveDepth, *FormatNamed(LowerExtension(options.saveDepth)));
+        SaveDrawnDepth(*drawn, options.saveDepth, *FormatNamed(LowerExtension(options.saveDepth)),
+                       options.inPlace);
       } catch (const OutputError& e) {
         Report(options.saveDepth + ": " + e.what());
         return kExitFailed;
@@ -547,7 +550,8 @@ int RunReveal(const Options& o) {
     return kExitFailed;
   }
   try {
-    WriteGreyPicture(o.output, *format, revealed.width, revealed.height, revealed.grey);
+    WriteGreyPicture(o.output, *format, revealed.width, revealed.height, revealed.grey,
+                     std::nullopt, o.inPlace);
   } catch (const OutputError& e) {
     Report(o.output + ": " + e.what());
     return kExitFailed;
@@ -628,6 +632,9 @@ int main(int argc, char** argv) {
   auto* delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
                     ->check(CLI::Range(10, 655350));
   app.add_option("--save-depth", o.saveDepth, "keep the drawn depth map in FILE (.bmp .png .ppm)");
+  app.add_flag("--in-place", o.inPlace,
+               "where no new file can be made beside an earlier output (a folder you may not "
+               "write in), write over it (a failed render then leaves it half-made)");
   try {
     app.parse(argc, argv);
     o.symmetryGiven = symmetry->count() > 0;

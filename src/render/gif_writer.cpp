@@ -72,9 +72,10 @@ void IndicesOf(const GifFrame& frame, std::vector<GifByteType>& indices, ColorMa
 
 }  // namespace
 
-void WriteGif(const std::string& path, const std::vector<GifFrame>& frames, int delayMs) {
+void WriteGif(const std::string& path, const std::vector<GifFrame>& frames, int delayMs,
+              bool inPlace) {
   if (frames.empty()) throw OutputError("no frames");
-  OutputFile file(path);
+  OutputFile file(path, inPlace);
   GifOut out{&file, {}};
   int error = 0;
   GifHandle gif(EGifOpen(&out, OnWrite, &error));

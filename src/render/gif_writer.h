@@ -15,6 +15,7 @@ struct GifFrame {
 
 // Writes the frames to `path` (through OutputFile: whole or not at all), each shown
 // for `delayMs` milliseconds (GIF keeps hundredths). OutputError on failure.
-void WriteGif(const std::string& path, const std::vector<GifFrame>& frames, int delayMs);
+void WriteGif(const std::string& path, const std::vector<GifFrame>& frames, int delayMs,
+              bool inPlace);
 
 }  // namespace veldan

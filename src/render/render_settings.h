@@ -27,8 +27,9 @@ struct RenderSettings {
   DepthMode depth = DepthMode::kAuto;
   std::uint32_t seed = 0;
   int jobs = 1;
-  int oversample = 1;  // 1..8: links in shifts of 1/oversample pixel
-  bool hsr = false;    // the symmetric algorithm with hidden-surface removal
+  int oversample = 1;    // 1..8: links in shifts of 1/oversample pixel
+  bool hsr = false;      // the symmetric algorithm with hidden-surface removal
+  bool inPlace = false;  // an earlier output in a locked folder may be written over
 };
 
 // The row algorithm's settings for a pattern `patternWidth` pixels wide.
