@@ -5,7 +5,9 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -587,7 +589,14 @@ int main(int argc, char** argv) {
                  "bmp, png or ppm (default: from the output's extension; png with -O)")
       ->check(CLI::IsMember({"bmp", "png", "ppm"}));
   app.add_option("-z,--z-scale", o.zScale, "depth multiplier 0..2 (default 1)")
-      ->check(CLI::Range(0.0, 2.0));
+      ->check(CLI::Range(0.0, 2.0))
+      // NaN passes every comparison of a range as false: refused by name.
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            const double v = std::strtod(text.c_str(), nullptr);
+            return std::isfinite(v) ? std::string() : text + " is not a number in 0..2";
+          },
+          "", "finite"));
   app.add_option("-r,--repeat", o.repeat,
                  "repeat 30..the pattern's width (default the pattern's width)");
   auto* symmetry = app.add_option("-s,--symmetry", o.symmetry, "ltr, symm or rtl (default symm)")

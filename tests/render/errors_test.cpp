@@ -61,6 +61,8 @@ TEST(RenderErrors, BadUsageExitsTwoWithAHint) {
   WriteFile(dir / "e.bmp", SmallDepth());
   const std::vector<std::vector<std::string>> cases = {
       {"d.bmp", "-p", "random", "-o", "o.png", "-z", "2.5"},
+      {"d.bmp", "-p", "random", "-o", "o.png", "-z", "nan"},
+      {"d.bmp", "-p", "random", "-o", "o.png", "-z", "-nan"},
       {"d.bmp", "-p", "random", "-o", "o.png", "-r", "20"},
       {"d.bmp", "-p", "random", "-o", "o.png", "-r", "101"},
       {"d.bmp", "-p", "random", "-o", "o.png", "-s", "up"},
