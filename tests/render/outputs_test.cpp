@@ -180,5 +180,41 @@ TEST(RenderOutputs, WhatIsNoRegularFileIsWrittenToAndNeverReplaced) {
     EXPECT_EQ(name.find(".veldan-"), 0u + std::string::npos);
 }
 
+TEST(RenderOutputs, AnOutputLargerThanTheFreeSpaceIsRefusedBeforeAnyPixel) {
+  TempDir dir;
+  fs::create_directory(dir / "small");
+  WriteFile(dir / "small/o.bmp", "earlier");
+  // A file system of 1 MB of its own, mounted where only this run sees it.
+  const std::string mount = "unshare -rm sh -c \"mount -t tmpfs -o size=1m tmpfs small && ";
+  if (std::system(
+          ("cd '" + dir.path().string() + "' && " + mount + "true\" 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "no file system of its own can be mounted here (unshare, tmpfs)";
+  }
+  struct Case {
+    const char* format;
+    const char* needs;
+  };
+  const Case cases[] = {{"bmp", "needs 2001078 bytes (1.9 MB)"},
+                        {"ppm", "needs 6000017 bytes (5.7 MB)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string render = RenderCommand({"--shape", "sphere", "--size", "2000x1000", "-p",
+                                              "random", "-q", "-f", c.format, "-o", "small/o"});
+    // What the small file system holds after the run, listed inside it.
+    const std::string line = "cd '" + dir.path().string() + "' && " + mount +
+                             "echo earlier > small/o; " + render +
+                             " 2> err; echo \\$? > status; ls -A small > names\"";
+    std::system(line.c_str());
+    EXPECT_EQ(ReadFile(dir / "status"), "1\n");
+    const std::string err = ReadFile(dir / "err");
+    // The earlier file keeps a block of the megabyte.
+    EXPECT_NE(err.find(std::string("small/o: ") + c.needs +
+                       " but its file system has 1044480 bytes (1020.0 KB) free"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadFile(dir / "names"), "o\n");
+  }
+}
+
 }  // namespace
 }  // namespace veldan::test
