@@ -371,17 +371,21 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
     }
     if (IsSameFile(o.output, o.pattern))
       throw OutputError("is one of the inputs: nothing was made");
+    std::vector<RenderedPicture> pictures;
     std::vector<GifFrame> frames;
+    pictures.reserve(jobs.size());
     for (std::size_t i = 0; i < jobs.size(); ++i) {
       current = &jobs[i];
       bar.StartFile(current->depthPath, static_cast<int>(i + 1), static_cast<int>(jobs.size()));
-      frames.push_back(GifFrame{RenderPicture(*current, context), context.palette});
+      pictures.push_back(RenderPicture(*current, context));
+      frames.push_back(GifFrame{&pictures.back(), context.palette});
     }
     current = nullptr;
     if (jobs.size() == 1) {
-      if (!frames.front().picture.indexed) {
+      if (!pictures.front().indexed) {
         throw UsageError("palette cycling needs an indexed pattern, not a true-colour one");
       }
+      // Every frame is the one picture under a turned walk.
       const auto count = static_cast<std::size_t>(o.frames);
       frames.resize(count, frames.front());
       for (std::size_t k = 0; k < count; ++k) {
