@@ -5,6 +5,7 @@
 #include <cstdio>
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include <array>
@@ -32,10 +33,12 @@ void OnError(j_common_ptr cinfo) {
 
 // A warning while the pixels are decoded means corrupt or missing data, which
 // libjpeg fills in with grey: the file fails at the row where it shows. Warnings of
-// the header (an unknown JFIF revision and the like) change no pixel.
+// the header (an unknown JFIF revision and the like) change no pixel, nor do bytes
+// skipped between the data and a marker (some encoders pad there).
 void OnMessage(j_common_ptr cinfo, int level) {
   auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-  if (level < 0 && errors->decoding && errors->warning[0] == '\0') {
+  if (level < 0 && errors->decoding && errors->warning[0] == '\0' &&
+      cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) {
     (*cinfo->err->format_message)(cinfo, errors->warning);
   }
 }

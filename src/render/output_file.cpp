@@ -40,11 +40,11 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A writable earlier file in a folder the user may not write in: the one case the
-// new file cannot be made where writing in place could.
+// A writable earlier file of one name in a folder the user may not write in: the
+// one case the new file cannot be made where writing in place could.
 bool LockedFolderAround(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
          ::access(path.c_str(), W_OK) == 0 && ::access(FolderOf(path).c_str(), W_OK) != 0;
 }
 
