@@ -76,16 +76,19 @@ TEST(RenderOutputs, AnEarlierFileInAFolderTheUserMayNotWriteInStaysAsItWas) {
     int exit;        // -1: 1 or 143, whichever comes first
   };
   const Case cases[] = {
-      {"a render that fails", {"cut.bmp", "-p", "random", "-o", "o.ppm", "-q"}, false, 1},
+      {"a render that fails", {"cut.png", "-p", "random", "-o", "o.ppm", "-q"}, false, 1},
       {"a render under SIGTERM", SphereTo("o.ppm", {"--size", "6000x6000", "-j", "1"}), true, -1},
       {"a drawn depth map kept there", SphereTo("x.ppm", {"--save-depth", "o.ppm"}), false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    std::string cut = MakeTestBmp(64, 40, [](int x, int) { return std::uint8_t(x); }).Bytes();
-    cut.resize(1078 + 64 * 10);
-    WriteFile(dir / "cut.bmp", cut);
+    // A depth map that fails half-way down, once the output is begun.
+    ASSERT_EQ(RunRender(dir.path(), SphereTo("x.ppm", {"--save-depth", "d.png"})).exitStatus, 0);
+    const std::string png = ReadFile(dir / "d.png");
+    WriteFile(dir / "cut.png", png.substr(0, png.size() / 2));
+    fs::remove(dir / "d.png");
+    fs::remove(dir / "x.ppm");
     WriteFile(dir / "o.ppm", "an earlier 20-byte fi");
     fs::permissions(dir / "o.ppm", static_cast<fs::perms>(0666));
     const std::vector<std::string> before = Names(dir.path());
@@ -108,7 +111,7 @@ TEST(RenderOutputs, AnEarlierFileInAFolderTheUserMayNotWriteInStaysAsItWas) {
     }
     EXPECT_EQ(ReadFile(dir / "o.ppm"), "an earlier 20-byte fi");
     EXPECT_EQ(Names(dir.path()), before);
-    if (exit == 1 && c.exit == 1 && c.args.front() != "cut.bmp") {
+    if (exit == 1 && c.exit == 1 && c.args.front() != "cut.png") {
       EXPECT_NE(err.find("o.ppm: its folder may not be written in"), std::string::npos) << err;
     }
   }
