@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -85,6 +87,7 @@ struct Options {
   bool zGiven = false;                       // -z: the program's z-scale, no fitting
   std::optional<std::string> depthFraction;  // --depth-fraction F
   bool magnifyGiven = false;                 // --magnify: the pattern's size is the user's
+  bool inPlace = false;                      // --in-place
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -201,6 +204,7 @@ RenderSettings SettingsOf(const Options& o) {
   s.seed = o.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
   s.oversample = o.oversample;
   s.hsr = o.algorithm == "hsr";
+  s.inPlace = o.inPlace;
   if (s.hsr && o.oversample > 1) {
     throw UsageError("--oversample goes with --algorithm classic only");
   }
@@ -391,17 +395,21 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
     }
     if (IsSameFile(o.output, o.pattern))
       throw OutputError("is one of the inputs: nothing was made");
+    std::vector<RenderedPicture> pictures;
     std::vector<GifFrame> frames;
+    pictures.reserve(jobs.size());
     for (std::size_t i = 0; i < jobs.size(); ++i) {
       current = &jobs[i];
       bar.StartFile(current->depthPath, static_cast<int>(i + 1), static_cast<int>(jobs.size()));
-      frames.push_back(GifFrame{RenderPicture(*current, context), context.palette});
+      pictures.push_back(RenderPicture(*current, context));
+      frames.push_back(GifFrame{&pictures.back(), context.palette});
     }
     current = nullptr;
     if (jobs.size() == 1) {
-      if (!frames.front().picture.indexed) {
+      if (!pictures.front().indexed) {
         throw UsageError("palette cycling needs an indexed pattern, not a true-colour one");
       }
+      // Every frame is the one picture under a turned walk.
       const auto count = static_cast<std::size_t>(o.frames);
       frames.resize(count, frames.front());
       for (std::size_t k = 0; k < count; ++k) {
@@ -409,7 +417,7 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
       }
     }
     bar.Clear();
-    WriteGif(o.output, frames, o.delay);
+    WriteGif(o.output, frames, o.delay, o.inPlace);
     summary.Made(1, 1, 0, std::to_string(frames.size()) + " frames");
   } catch (const RenderCancelled&) {
     bar.Clear();
@@ -452,7 +460,8 @@ int Run(const Options& options) {
     }
     if (!options.saveDepth.empty()) {
       try {
-        SaveDrawnDepth(*drawn, options.saveDepth, *FormatNamed(LowerExtension(options.saveDepth)));
+        SaveDrawnDepth(*drawn, options.saveDepth, *FormatNamed(LowerExtension(options.saveDepth)),
+                       options.inPlace);
       } catch (const OutputError& e) {
         Report(options.saveDepth + ": " + e.what());
         return kExitFailed;
@@ -597,7 +606,8 @@ int RunReveal(const Options& o) {
     return kExitFailed;
   }
   try {
-    WriteGreyPicture(o.output, *format, revealed.width, revealed.height, revealed.grey);
+    WriteGreyPicture(o.output, *format, revealed.width, revealed.height, revealed.grey,
+                     std::nullopt, o.inPlace);
   } catch (const ClosedPipe&) {
     return kExitClosedPipe;
   } catch (const OutputError& e) {
@@ -636,9 +646,17 @@ int main(int argc, char** argv) {
   app.add_option("-f,--format", o.format,
                  "bmp, png, ppm or pgm (default: from the output's extension; png with -O)")
       ->check(CLI::IsMember({"bmp", "png", "ppm", "pgm"}));
-  auto* zScale = app.add_option("-z,--z-scale", o.zScale,
-                                "depth multiplier 0..2, the program's (default: depths fitted)")
-                     ->check(CLI::Range(0.0, 2.0));
+  auto* zScale =
+      app.add_option("-z,--z-scale", o.zScale,
+                     "depth multiplier 0..2, the program's (default: depths fitted)")
+          ->check(CLI::Range(0.0, 2.0))
+          // NaN passes every comparison of a range as false: refused by name.
+          ->check(CLI::Validator(
+              [](const std::string& text) {
+                const double v = std::strtod(text.c_str(), nullptr);
+                return std::isfinite(v) ? std::string() : text + " is not a number from 0 to 2";
+              },
+              "", "finite"));
   app.add_option("--depth-fraction", o.depthFraction,
                  "the nearest separation's share of the farthest, above 0 up to 1 (default 0.8)")
       ->excludes(zScale);
@@ -691,6 +709,9 @@ int main(int argc, char** argv) {
   auto* delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
                     ->check(CLI::Range(10, 655350));
   app.add_option("--save-depth", o.saveDepth, "keep the drawn depth map in FILE (.bmp .png .ppm)");
+  app.add_flag("--in-place", o.inPlace,
+               "where no new file can be made beside an earlier output (a folder you may not "
+               "write in), write over it (a failed render then leaves it half-made)");
   if (argc <= 1) {
     std::fprintf(stderr, "%s%s\n", veldan::kUsage, veldan::kHint);
     return veldan::kExitUsage;

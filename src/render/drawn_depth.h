@@ -35,7 +35,9 @@ DrawnDepth DrawDepth(Shape shape, int width, int height, std::uint32_t seed,
 std::unique_ptr<ImageRows> DrawnRows(const DrawnDepth& depth, bool bottomUp);
 
 // Writes the map to `path` in `format` (grey value = depth; an 8-bit BMP with the
-// shape menu's headers); OutputError when it cannot be written.
-void SaveDrawnDepth(const DrawnDepth& depth, const std::string& path, OutputFormat format);
+// shape menu's headers); OutputError when it cannot be written, `inPlace` as for
+// OutputFile.
+void SaveDrawnDepth(const DrawnDepth& depth, const std::string& path, OutputFormat format,
+                    bool inPlace);
 
 }  // namespace veldan

@@ -41,13 +41,13 @@ struct ColorMapFree {
 };
 using ColorMap = std::unique_ptr<ColorMapObject, ColorMapFree>;
 
-// The frame's indices and colours: an indexed frame as it is, a true-colour one cut.
+// The frame's colours, and its indices where they are not the picture's own: an
+// indexed frame is written from its pixels, a true-colour one is cut into `indices`.
 void IndicesOf(const GifFrame& frame, std::vector<GifByteType>& indices, ColorMapObject& map) {
-  const RenderedPicture& p = frame.picture;
+  const RenderedPicture& p = *frame.picture;
   const std::size_t count = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
-  indices.resize(count);
   if (p.indexed) {
-    std::memcpy(indices.data(), p.pixels.data(), count);
+    indices.clear();
     for (int i = 0; i < 256; ++i) {
       map.Colors[i] = GifColorType{frame.palette[static_cast<std::size_t>(i)].red,
                                    frame.palette[static_cast<std::size_t>(i)].green,
@@ -55,6 +55,7 @@ void IndicesOf(const GifFrame& frame, std::vector<GifByteType>& indices, ColorMa
     }
     return;
   }
+  indices.resize(count);
   std::vector<GifByteType> red(count), green(count), blue(count);
   for (std::size_t i = 0; i < count; ++i) {
     red[i] = p.pixels[3 * i];
@@ -72,9 +73,10 @@ void IndicesOf(const GifFrame& frame, std::vector<GifByteType>& indices, ColorMa
 
 }  // namespace
 
-void WriteGif(const std::string& path, const std::vector<GifFrame>& frames, int delayMs) {
+void WriteGif(const std::string& path, const std::vector<GifFrame>& frames, int delayMs,
+              bool inPlace) {
   if (frames.empty()) throw OutputError("no frames");
-  OutputFile file(path);
+  OutputFile file(path, inPlace);
   GifOut out{&file, {}};
   int error = 0;
   GifHandle gif(EGifOpen(&out, OnWrite, &error));
@@ -83,8 +85,8 @@ void WriteGif(const std::string& path, const std::vector<GifFrame>& frames, int 
     if (result == GIF_OK) return;
     throw OutputError(!out.error.empty() ? out.error : GifErrorString(gif->Error));
   };
-  const int width = frames.front().picture.width;
-  const int height = frames.front().picture.height;
+  const int width = frames.front().picture->width;
+  const int height = frames.front().picture->height;
   EGifSetGifVersion(gif.get(), true);
   check(EGifPutScreenDesc(gif.get(), width, height, 8, 0, nullptr));
   // Loop forever: the NETSCAPE2.0 block with a count of 0.
@@ -105,16 +107,19 @@ void WriteGif(const std::string& path, const std::vector<GifFrame>& frames, int 
   ColorMap map(GifMakeMapObject(256, nullptr));
   if (!map) throw OutputError("out of memory");
   std::vector<GifByteType> indices;
+  std::vector<GifByteType> line(static_cast<std::size_t>(width));  // giflib masks what it is given
   for (const GifFrame& frame : frames) {
-    if (frame.picture.width != width || frame.picture.height != height) {
+    if (frame.picture->width != width || frame.picture->height != height) {
       throw OutputError("the depth maps of an animation must be of one size");
     }
     IndicesOf(frame, indices, *map);
     check(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlSize),
                            controlBytes));
     check(EGifPutImageDesc(gif.get(), 0, 0, width, height, false, map.get()));
+    const std::uint8_t* rows = indices.empty() ? frame.picture->pixels.data() : indices.data();
     for (int y = 0; y < height; ++y) {
-      check(EGifPutLine(gif.get(), indices.data() + static_cast<std::size_t>(y) * width, width));
+      std::memcpy(line.data(), rows + static_cast<std::size_t>(y) * width, line.size());
+      check(EGifPutLine(gif.get(), line.data(), width));
     }
   }
   GifFileType* raw = gif.release();

@@ -9,7 +9,7 @@ namespace veldan {
 
 void WriteGreyPicture(const std::string& path, OutputFormat format, int width, int height,
                       std::span<const std::uint8_t> pixels,
-                      const std::optional<BmpHeaders>& headers) {
+                      const std::optional<BmpHeaders>& headers, bool inPlace) {
   SinkShape shape;
   shape.width = width;
   shape.height = height;
@@ -19,7 +19,7 @@ void WriteGreyPicture(const std::string& path, OutputFormat format, int width, i
     shape.palette[static_cast<std::size_t>(i)] = Rgb8{v, v, v};
   }
   shape.depthHeaders = headers;
-  OutputFile file(path);
+  OutputFile file(path, inPlace);
   std::unique_ptr<ImageSink> sink;
   switch (format) {
     case OutputFormat::kBmp:

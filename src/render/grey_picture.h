@@ -12,9 +12,11 @@ namespace veldan {
 
 // `pixels` (width x height, top row first) to `path` in `format` safely: an
 // indexed picture with a grey colour table (PNG, an 8-bit BMP with `headers` when
-// given), a PPM of greys or a PGM. OutputError when it cannot be written.
+// given), a PPM of greys or a PGM. OutputError when it cannot be written; `inPlace`
+// as for OutputFile.
 void WriteGreyPicture(const std::string& path, OutputFormat format, int width, int height,
                       std::span<const std::uint8_t> pixels,
-                      const std::optional<BmpHeaders>& headers = std::nullopt);
+                      const std::optional<BmpHeaders>& headers = std::nullopt,
+                      bool inPlace = false);
 
 }  // namespace veldan

@@ -5,11 +5,13 @@
 #include <cstdio>
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include <array>
 #include <csetjmp>
 #include <cstring>
+#include <string>
 
 namespace veldan {
 namespace {
@@ -19,6 +21,8 @@ struct JpegErrors {
   jpeg_error_mgr manager{};
   std::jmp_buf jump{};
   char message[JMSG_LENGTH_MAX] = {};
+  bool decoding = false;               // from the start of decompression on
+  char warning[JMSG_LENGTH_MAX] = {};  // the first warning while decoding
 };
 
 void OnError(j_common_ptr cinfo) {
@@ -27,7 +31,28 @@ void OnError(j_common_ptr cinfo) {
   std::longjmp(errors->jump, 1);
 }
 
-void OnMessage(j_common_ptr, int) {}
+// A warning while the pixels are decoded means corrupt or missing data, which
+// libjpeg fills in with grey: the file fails at the row where it shows. Warnings of
+// the header (an unknown JFIF revision and the like) change no pixel, nor do bytes
+// skipped between the data and a marker (some encoders pad there).
+void OnMessage(j_common_ptr cinfo, int level) {
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  if (level < 0 && errors->decoding && errors->warning[0] == '\0' &&
+      cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) {
+    (*cinfo->err->format_message)(cinfo, errors->warning);
+  }
+}
+
+const char* ColourSpaceName(J_COLOR_SPACE space) {
+  switch (space) {
+    case JCS_CMYK:
+      return "CMYK";
+    case JCS_YCCK:
+      return "YCCK";
+    default:
+      return nullptr;
+  }
+}
 
 // The file's bytes, fed to libjpeg in blocks.
 struct JpegSource {
@@ -72,6 +97,25 @@ void SkipInput(j_decompress_ptr cinfo, long count) {
   }
 }
 
+constexpr long kMaxCoefficientBytes = 512L << 20;
+
+// What a multi-scan file's coefficients take: 64 of 2 bytes a block, every
+// component at its own sampling.
+std::uint64_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
+  std::uint64_t bytes = 0;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& comp = cinfo.comp_info[c];
+    const std::uint64_t w =
+        (std::uint64_t{cinfo.image_width} * comp.h_samp_factor + 8u * cinfo.max_h_samp_factor - 1) /
+        (8u * cinfo.max_h_samp_factor);
+    const std::uint64_t h = (std::uint64_t{cinfo.image_height} * comp.v_samp_factor +
+                             8u * cinfo.max_v_samp_factor - 1) /
+                            (8u * cinfo.max_v_samp_factor);
+    bytes += w * h * 128;
+  }
+  return bytes;
+}
+
 // The libjpeg calls, each behind its own setjmp, with no C++ object in the frame.
 bool StartGuarded(jpeg_decompress_struct* cinfo, JpegErrors* errors) {
   if (setjmp(errors->jump)) return false;
@@ -80,12 +124,29 @@ bool StartGuarded(jpeg_decompress_struct* cinfo, JpegErrors* errors) {
     cinfo->out_color_space = JCS_GRAYSCALE;
   } else if (cinfo->jpeg_color_space == JCS_YCbCr || cinfo->jpeg_color_space == JCS_RGB) {
     cinfo->out_color_space = JCS_RGB;
+  } else if (const char* name = ColourSpaceName(cinfo->jpeg_color_space)) {
+    std::snprintf(errors->message, sizeof errors->message,
+                  "unsupported JPEG colour space %s (grey, YCbCr and RGB are read)", name);
+    return false;
   } else {
-    std::snprintf(errors->message, sizeof errors->message, "unsupported JPEG colour space (CMYK)");
+    std::snprintf(errors->message, sizeof errors->message,
+                  "unsupported JPEG of %d colour components in no known colour space (grey, "
+                  "YCbCr and RGB are read)",
+                  cinfo->num_components);
     return false;
   }
-  // Progressive files keep their coefficients in memory: bounded.
-  cinfo->mem->max_memory_to_use = 512L << 20;
+  // Progressive files keep their coefficients in memory: bounded, and said so
+  // before libjpeg finds it has no room ("Backing store not supported").
+  cinfo->mem->max_memory_to_use = kMaxCoefficientBytes;
+  if (jpeg_has_multiple_scans(cinfo) && CoefficientBytes(*cinfo) > kMaxCoefficientBytes) {
+    std::snprintf(errors->message, sizeof errors->message,
+                  "a progressive JPEG of %ux%u is read whole before its first row and that "
+                  "takes more than %ld MB: too large",
+                  static_cast<unsigned>(cinfo->image_width),
+                  static_cast<unsigned>(cinfo->image_height), kMaxCoefficientBytes >> 20);
+    return false;
+  }
+  errors->decoding = true;
   jpeg_start_decompress(cinfo);
   return true;
 }
@@ -114,8 +175,20 @@ struct JpegRows::State {
   ~State() {
     if (created) jpeg_destroy_decompress(&cinfo);
   }
+  // The row a fault shows by, once rows are read.
+  std::string Where() const {
+    if (rowsRead == 0) return "";
+    return ", by row " + std::to_string(rowsRead) + " of " + std::to_string(info.height);
+  }
+  void FailOnWarning() const {
+    if (errors.warning[0] != '\0') {
+      throw ImageError(std::string("damaged JPEG data") +
+                       (rowsRead == 0 ? " (read before the first row)" : Where()) + ": " +
+                       errors.warning);
+    }
+  }
   [[noreturn]] void Fail(const char* fallback) const {
-    if (input.failed) throw ImageError("truncated: the file ends early");
+    if (input.failed) throw ImageError("truncated: the file ends early" + Where());
     throw ImageError(errors.message[0] != '\0' ? errors.message : fallback);
   }
 };
@@ -140,6 +213,7 @@ JpegRows::JpegRows(std::unique_ptr<ByteSource> source) : state_(std::make_unique
     s.Fail("damaged JPEG header");
   }
   if (s.input.failed) s.Fail("damaged JPEG header");
+  s.FailOnWarning();
   s.info.width = s.cinfo.output_width;
   s.info.height = s.cinfo.output_height;
   s.info.kind = s.cinfo.output_components == 1 ? PixelKind::kGrey : PixelKind::kRgb;
@@ -158,6 +232,7 @@ void JpegRows::ReadRow(std::span<std::uint8_t> row) {
   if (s.rowsRead >= s.info.height) throw ImageError("read past the last row");
   ++s.rowsRead;
   if (!ReadGuarded(&s.cinfo, &s.errors, row.data()) || s.input.failed) s.Fail("damaged JPEG data");
+  s.FailOnWarning();
 }
 
 }  // namespace veldan

@@ -1,14 +1,18 @@
 #include "render/output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "core/file/replacing_file.h"
 #include "pc/program_exit.h"
+#include "render/output_target.h"
 
 namespace veldan {
 namespace {
@@ -30,36 +34,111 @@ OutputError Explained(const ProgramExit& exit) {
   }
 }
 
-}  // namespace
-
-OutputFile::OutputFile(const std::string& path) {
-  if (path == "-") {
-    toStdout_ = true;
-    buffer_.reserve(kBufferBytes);
-    return;
-  }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw OutputError("is a folder");
-  try {
-    file_ = std::make_unique<ReplacingFile>(path);
-  } catch (const ProgramExit& e) {
-    throw Explained(e);
-  }
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-OutputFile::~OutputFile() = default;
+// A writable earlier file of one name in a folder the user may not write in: the
+// one case the new file cannot be made where writing in place could.
+bool LockedFolderAround(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+         ::access(path.c_str(), W_OK) == 0 && ::access(FolderOf(path).c_str(), W_OK) != 0;
+}
+
+int OpenStream(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) return fd;
+  if (errno == ENXIO) throw OutputError("is a socket or a device with nothing behind it");
+  throw OutputError(std::string("cannot open it: ") + std::strerror(errno));
+}
+
+// The room the file system of the output's folder gives this user, when it says.
+std::optional<std::uint64_t> RoomFor(const std::string& path) {
+  struct statvfs fs {};
+  if (::statvfs(FolderOf(path).c_str(), &fs) != 0 || fs.f_frsize == 0) return std::nullopt;
+  // Root may use the blocks kept back from the others.
+  const auto blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+  return static_cast<std::uint64_t>(blocks) * fs.f_frsize;
+}
+
+// A size in bytes, and in the unit that reads best beside it.
+std::string Bytes(std::uint64_t n) {
+  std::string text = std::to_string(n) + " bytes";
+  const char* units[] = {"KB", "MB", "GB", "TB"};
+  double value = static_cast<double>(n);
+  int unit = -1;
+  while (value >= 1024 && unit < 3) {
+    value /= 1024;
+    ++unit;
+  }
+  if (unit < 0) return text;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, " (%.1f %s)", value, units[unit]);
+  return text + shown;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path, bool inPlace) : path_(path) {
+  const OutputTarget target = TargetOf(path);
+  switch (target.kind) {
+    case OutputTarget::Kind::kFolder:
+      throw OutputError("is a folder");
+    case OutputTarget::Kind::kDescriptor:
+      stream_ = ::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 3);
+      if (stream_ < 0) {
+        throw OutputError("descriptor " + std::to_string(target.descriptor) + " is not open");
+      }
+      break;
+    case OutputTarget::Kind::kStream:
+      // A FIFO waits here for its reader, as a shell's redirection does.
+      stream_ = OpenStream(path);
+      break;
+    case OutputTarget::Kind::kFile:
+      try {
+        file_ = std::make_unique<ReplacingFile>(
+            path, inPlace ? LockedFolder::kWriteInPlace : LockedFolder::kRefuse);
+      } catch (const ProgramExit& e) {
+        if (e.code == dos_error::kAccessDenied && !inPlace && LockedFolderAround(path)) {
+          throw OutputError(
+              "its folder may not be written in, so no new file can be made beside it: it "
+              "stays as it was (write elsewhere, or give --in-place to write over it, which "
+              "leaves it half-made if the render fails)");
+        }
+        throw Explained(e);
+      }
+      return;
+  }
+  ownsStream_ = true;
+  buffer_.reserve(kBufferBytes);
+}
+
+OutputFile::~OutputFile() {
+  if (ownsStream_) ::close(stream_);
+}
 
 void OutputFile::Reserve(std::uint64_t bytes) {
-  if (file_ && bytes <= static_cast<std::uint64_t>(INT64_MAX)) {
+  if (!file_) return;
+  if (const auto room = RoomFor(path_); room && *room < bytes) {
+    throw OutputError("needs " + Bytes(bytes) + " but its file system has " + Bytes(*room) +
+                      " free: nothing was written");
+  }
+  if (bytes <= static_cast<std::uint64_t>(INT64_MAX)) {
     file_->Reserve(static_cast<std::int64_t>(bytes));
   }
 }
 
-void OutputFile::WriteStdout(std::span<const std::uint8_t> bytes) {
+void OutputFile::WriteStream(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* data = bytes.data();
   std::size_t size = bytes.size();
   while (size > 0) {
-    const ssize_t done = ::write(STDOUT_FILENO, data, size);
+    const ssize_t done = ::write(stream_, data, size);
     if (done < 0 && errno == EINTR) continue;
     if (done < 0 && errno == EPIPE) throw ClosedPipe();
     if (done <= 0) throw OutputError(std::string("cannot write: ") + std::strerror(errno));
@@ -70,13 +149,13 @@ void OutputFile::WriteStdout(std::span<const std::uint8_t> bytes) {
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
   position_ += bytes.size();
-  if (toStdout_) {
+  if (stream_ >= 0) {
     if (buffer_.size() + bytes.size() > kBufferBytes) {
-      WriteStdout(buffer_);
+      WriteStream(buffer_);
       buffer_.clear();
     }
     if (bytes.size() >= kBufferBytes) {
-      WriteStdout(bytes);
+      WriteStream(bytes);
     } else {
       buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     }
@@ -103,8 +182,8 @@ void OutputFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> byt
 }
 
 void OutputFile::Commit() {
-  if (toStdout_) {
-    WriteStdout(buffer_);
+  if (stream_ >= 0) {
+    WriteStream(buffer_);
     buffer_.clear();
     return;
   }

@@ -1,14 +1,10 @@
 #include "render/output_palette.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "core/palette/color_map_reader.h"
 #include "core/palette/random_palette.h"
 #include "core/palette/start_palette.h"
+#include "render/color_map_file.h"
 
 namespace veldan {
 
@@ -31,14 +27,7 @@ Colors256 OutputPalette(const RenderSettings& settings, const PatternTile& patte
       }
       break;
     case PaletteSource::kMap: {
-      std::ifstream in(settings.mapFile, std::ios::binary);
-      if (!in) throw ImageError(settings.mapFile + ": " + std::strerror(errno));
-      // A colour map has at most 256 short lines: a bounded read is plenty.
-      std::vector<std::uint8_t> bytes;
-      bytes.resize(1 << 20);
-      in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      bytes.resize(static_cast<std::size_t>(in.gcount()));
-      const std::vector<ColorMapEntry> entries = ReadColorMap(bytes);
+      const std::vector<ColorMapEntry> entries = ReadColorMapFile(settings.mapFile);
       for (std::size_t i = 0; i < entries.size() && i < colors.size(); ++i) {
         colors[i] = Rgb8{entries[i].red, entries[i].green, entries[i].blue};
       }

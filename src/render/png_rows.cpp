@@ -44,7 +44,8 @@ void OnRead(png_structp png, png_bytep data, png_size_t length) {
 // so the jump skips no destructor. Each returns false after an error.
 bool ReadHeaderGuarded(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_user_limits(png, 65535, 65535);
+  // The sides are checked after the header, with the message every reader gives.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_malloc_max(png, 8u << 20);
   png_read_info(png, info);
   return true;
@@ -113,6 +114,12 @@ PngRows::PngRows(std::unique_ptr<ByteSource> source) : state_(std::make_unique<S
   png_set_read_fn(s.png, &s.io, OnRead);
   png_set_sig_bytes(s.png, 8);
   if (!ReadHeaderGuarded(s.png, s.pngInfo)) s.Fail("damaged PNG header");
+  const png_uint_32 width = png_get_image_width(s.png, s.pngInfo);
+  const png_uint_32 height = png_get_image_height(s.png, s.pngInfo);
+  if (width > kMaxImageSide || height > kMaxImageSide) {
+    throw ImageError("too large: " + std::to_string(width) + "x" + std::to_string(height) +
+                     " (at most 65535 each way)");
+  }
 
   const png_byte type = png_get_color_type(s.png, s.pngInfo);
   if (type == PNG_COLOR_TYPE_PALETTE) {

@@ -385,7 +385,7 @@ void RenderFile(const RenderJob& job, const RenderContext& context) {
   const bool wantBottomUp = job.format == OutputFormat::kBmp;
   std::optional<OutputFile> file;
   Render(job, context, wantBottomUp, [&](const SinkShape& shape, bool bottomUpRows) {
-    file.emplace(job.outputPath);
+    file.emplace(job.outputPath, context.settings.inPlace);
     const bool topDownBmp = wantBottomUp && !bottomUpRows && !file->CanPlace();
     return MakeSink(job.format, *file, shape, topDownBmp);
   });

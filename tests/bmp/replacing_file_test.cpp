@@ -180,6 +180,13 @@ TEST(ReplacingFile, WritableFileInAFolderWithoutWritePermissionIsWrittenInPlace)
   TempDir dir;
   WriteFile(dir / "OUT.BMP", "earlier");
   fs::permissions(dir.path(), static_cast<fs::perms>(0555));
+  // A caller that must not risk the earlier file is refused instead.
+  const int refused = RuntimeErrorOf([&] {
+    ReplacingFile file((dir / "OUT.BMP").string(), LockedFolder::kRefuse);
+    WriteText(file, "new");
+  });
+  EXPECT_EQ(refused, dos_error::kAccessDenied);
+  EXPECT_EQ(ReadFile(dir / "OUT.BMP"), "earlier");
   const int error = RuntimeErrorOf([&] {
     ReplacingFile file((dir / "OUT.BMP").string());
     WriteText(file, "new");

@@ -61,6 +61,8 @@ TEST(RenderErrors, BadUsageExitsTwoWithAHint) {
   WriteFile(dir / "e.bmp", SmallDepth());
   const std::vector<std::vector<std::string>> cases = {
       {"d.bmp", "-p", "random", "-o", "o.png", "-z", "2.5"},
+      {"d.bmp", "-p", "random", "-o", "o.png", "-z", "nan"},
+      {"d.bmp", "-p", "random", "-o", "o.png", "-z", "-nan"},
       {"d.bmp", "-p", "random", "-o", "o.png", "-r", "20"},
       {"d.bmp", "-p", "random", "-o", "o.png", "-r", "101"},
       {"d.bmp", "-p", "random", "-o", "o.png", "-s", "up"},
@@ -137,6 +139,49 @@ TEST(RenderErrors, AnInterruptedRenderLeavesNoFile) {
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
   EXPECT_EQ(ReadFile(dir / "out.png"), "the earlier picture");
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"big.pgm", "out.png"}));
+}
+
+TEST(RenderErrors, AColourMapMustBeOneTheProgramCanRead) {
+  TempDir dir;
+  WriteFile(dir / "d.bmp", SmallDepth());
+  WriteFile(dir / "good.map", "3 2 1\r\n$10 +20 300 rest of the line\r\n");
+  fs::create_directory(dir / "folder");
+  WriteFile(dir / "empty.map", "");
+  WriteFile(dir / "blank.map",
+            " \r\n\x1A"
+            "1 2 3\r\n");
+  WriteFile(dir / "jpeg.map", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
+  WriteFile(dir / "binary.map", std::string("1 2 3\r\n4 \0\x01 6\r\n", 16));
+  struct Case {
+    const char* map;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"folder", "folder: is a folder, not a colour map"},
+      {".", ".: is a folder"},
+      {"empty.map", "empty.map: holds no colour"},
+      {"blank.map", "blank.map: holds no colour"},
+      {"jpeg.map", "jpeg.map: not a colour map (lines of red, green and blue): byte 0 is 0xFF"},
+      {"binary.map", "binary.map: not a colour map (lines of red, green and blue): byte 9 is 0x00"},
+      {"none.map", "none.map: no such colour map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    fs::remove(dir / "out.bmp");
+    const RenderRun run = RunRender(
+        dir.path(),
+        {"d.bmp", "-p", "random", "--palette", std::string("map=") + c.map, "-o", "out.bmp", "-q"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.stderrText.rfind(std::string("veldan-render: ") + c.says, 0), 0u)
+        << run.stderrText;
+    EXPECT_FALSE(fs::exists(dir / "out.bmp"));
+  }
+  // A map the program reads: its entries are the output's first colours (blue,
+  // green, red in the BMP's table), the values read as the program reads them.
+  const RenderRun run = RunRender(
+      dir.path(), {"d.bmp", "-p", "random", "--palette", "map=good.map", "-o", "out.bmp", "-q"});
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(ReadFile(dir / "out.bmp").substr(54, 8), std::string("\1\2\3\0\xFF\x14\x10\0", 8));
 }
 
 }  // namespace

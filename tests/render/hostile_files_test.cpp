@@ -48,13 +48,48 @@ std::string ClaimedPng(std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
-std::string Jpeg(const std::filesystem::path& dir) {
+std::string Jpeg(const std::filesystem::path& dir,
+                 const std::string& how = "-size 16x8 gradient:") {
   // ImageMagick makes the sample; without it the JPEG cases are left out.
   const std::string command =
-      "convert -size 16x8 gradient: '" + (dir / "made.jpg").string() + "' 2>/dev/null";
+      "convert " + how + " '" + (dir / "made.jpg").string() + "' 2>/dev/null";
   if (std::system(command.c_str()) != 0) return "";
   std::string jpeg = ReadFile(dir / "made.jpg");
   std::filesystem::remove(dir / "made.jpg");
+  return jpeg;
+}
+
+// Where the marker 0xFF `code` starts (its segment's length follows).
+std::size_t MarkerAt(const std::string& jpeg, unsigned char code) {
+  for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == '\xFF' && static_cast<unsigned char>(jpeg[i + 1]) == code) return i;
+  }
+  return std::string::npos;
+}
+
+// A colour JPEG whose frame and scan keep two of their three components: a
+// 2-component file, in no colour space libjpeg knows.
+std::string TwoComponents(std::string jpeg) {
+  for (unsigned char code : {0xC0, 0xDA}) {
+    const std::size_t at = MarkerAt(jpeg, code);
+    if (at == std::string::npos) return "";
+    const std::size_t count = at + (code == 0xC0 ? 9 : 4);  // Nf or Ns
+    const std::size_t each = code == 0xC0 ? 3 : 2;
+    jpeg[count] = 2;
+    jpeg.erase(count + 1 + 2 * each, each);
+    jpeg[at + 3] = static_cast<char>(static_cast<unsigned char>(jpeg[at + 3]) - each);
+  }
+  return jpeg;
+}
+
+// The progressive file's frame made to claim 65500 x 65500.
+std::string ClaimedProgressive(std::string jpeg) {
+  const std::size_t at = MarkerAt(jpeg, 0xC2);
+  if (at == std::string::npos) return "";
+  for (std::size_t i : {at + 5, at + 7}) {
+    jpeg[i] = static_cast<char>(65500 >> 8);
+    jpeg[i + 1] = static_cast<char>(65500 & 0xFF);
+  }
   return jpeg;
 }
 
@@ -78,8 +113,8 @@ TEST(RenderHostileFiles, EachIsAClearErrorWithNoOutput) {
   std::vector<Case> cases = {
       {"cut.png", png.substr(0, png.size() - 30), "png"},
       {"damaged.png", damagedPng, "png"},
-      {"huge.png", ClaimedPng(100000, 100000), "png"},
-      {"wide.png", ClaimedPng(70000, 1), "png"},
+      {"huge.png", ClaimedPng(100000, 100000), "too large: 100000x100000 (at most 65535"},
+      {"wide.png", ClaimedPng(70000, 1), "too large"},
       {"header.png", png.substr(0, 20), "png"},
       {"cut.bmp", bmp.substr(0, bmp.size() - 41), "truncated"},
       {"huge.bmp", hugeBmp, "too large"},
@@ -98,6 +133,18 @@ TEST(RenderHostileFiles, EachIsAClearErrorWithNoOutput) {
     cases.push_back({"damaged.jpg", damagedJpeg, ""});
     cases.push_back({"header.jpg", jpeg.substr(0, 30), ""});
   }
+  // Cut short, yet ending in an end marker: libjpeg fills the rest with grey and
+  // only warns.
+  const std::string noise = Jpeg(dir.path(), "-size 64x64 plasma: -colorspace gray");
+  if (!noise.empty()) {
+    cases.push_back({"cut-eoi.jpg", noise.substr(0, noise.size() * 3 / 10) + "\xFF\xD9",
+                     "damaged jpeg data, by row "});
+  }
+  const std::string two = TwoComponents(Jpeg(dir.path(), "-size 16x16 plasma:"));
+  if (!two.empty()) cases.push_back({"two.jpg", two, "2 colour components"});
+  const std::string huge =
+      ClaimedProgressive(Jpeg(dir.path(), "-size 16x16 plasma: -interlace JPEG"));
+  if (!huge.empty()) cases.push_back({"huge.jpg", huge, "progressive jpeg of 65500x65500"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(dir / c.name, c.bytes);

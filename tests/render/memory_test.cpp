@@ -1,5 +1,6 @@
 // Any size, streamed by rows: a 16,384 x 16,384 picture renders in a memory that
-// grows with the width and the threads, not with the height.
+// grows with the width and the threads, not with the height; an animation that
+// turns the palette holds its one picture, not one a frame.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -87,6 +88,26 @@ TEST(RenderMemory, A16384SquarePictureNeedsLessThan64Megabytes) {
     EXPECT_LT(peak, 64 * 1024) << peak << " KB";
     std::printf("peak with %s out: %ld KB\n", format, peak);
   }
+}
+
+TEST(RenderMemory, PaletteCyclingKeepsOnePictureHoweverManyFrames) {
+  if (kSanitized) GTEST_SKIP() << "peak memory is measured in the plain build";
+  TempDir dir;
+  // The frames go to the null device through a name that ends in .gif.
+  std::filesystem::create_symlink("/dev/null", dir / "cycle.gif");
+  long peaks[2] = {};
+  const char* counts[2] = {"2", "256"};
+  for (int i = 0; i < 2; ++i) {
+    peaks[i] =
+        PeakKilobytes(dir.path(), {"--shape", "sphere", "--size", "1000x1000", "-p", "random",
+                                   "--seed", "1", "--palette", "random=4", "--animate", "--frames",
+                                   counts[i], "-o", "cycle.gif", "-q", "-j", "4"});
+    ASSERT_GT(peaks[i], 0);
+    std::printf("peak with %s frames of 1000x1000: %ld KB\n", counts[i], peaks[i]);
+  }
+  // 254 more frames of a megabyte each would be 254 MB more.
+  EXPECT_LT(peaks[1], peaks[0] + 8 * 1024) << peaks[0] << " KB, then " << peaks[1] << " KB";
+  EXPECT_LT(peaks[1], 64 * 1024);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ int OpenNoFollow(const std::string& name, int flags) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string_view name) : name_(name) {
+ReplacingFile::ReplacingFile(std::string_view name, LockedFolder lockedFolder) : name_(name) {
   // Names that are no file to be made get the plain create's answer (or the
   // null device's bytes-to-nowhere).
   if (IsNullDeviceName(name) || name_.empty() || name_.back() == '/' ||
@@ -95,7 +95,8 @@ ReplacingFile::ReplacingFile(std::string_view name) : name_(name) {
       if (fd >= 0) slot_ = RegisterTemporaryFile(candidate.c_str());
     }
     if (fd < 0 && error == EEXIST) continue;
-    if (fd < 0 && error == EACCES && oldIsFile && old.st_nlink == 1) {
+    if (fd < 0 && error == EACCES && oldIsFile && old.st_nlink == 1 &&
+        lockedFolder == LockedFolder::kWriteInPlace) {
       // A folder the user may not write in, around a file the user may write:
       // the file is written in place as it always was (but never through a link).
       fd = OpenNoFollow(name_, O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);

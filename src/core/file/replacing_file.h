@@ -12,13 +12,19 @@
 
 namespace veldan {
 
+// Where no new file can be made beside a writable earlier file (its folder may not
+// be written in): the old program wrote over the file itself; a caller that must
+// never leave an earlier file half-written refuses instead (error 5).
+enum class LockedFolder { kWriteInPlace, kRefuse };
+
 class ReplacingFile {
  public:
   // Starts the new file for `name`, with the errors ByteFile::Create gives: 2 or 3
   // for a folder that does not exist, 5 for a name the user may not write (or that
   // is a folder, pipe or socket) and for a folder the user may not write in. "NUL"
   // discards every byte; a device (such as /dev/null) is written in place.
-  explicit ReplacingFile(std::string_view name);
+  explicit ReplacingFile(std::string_view name,
+                         LockedFolder lockedFolder = LockedFolder::kWriteInPlace);
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   // Without Commit the new file is removed; the earlier one stays.
