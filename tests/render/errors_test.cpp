@@ -101,7 +101,7 @@ TEST(RenderErrors, AFailedRenderLeavesTheEarlierFileAsItWas) {
   // The output may not be an input: the depth map stays.
   WriteFile(dir / "d.bmp", SmallDepth());
   EXPECT_EQ(
-      RunRender(dir.path(), {"d.bmp", "-p", "random", "-o", "./d.bmp", "-f", "bmp"}).exitStatus, 1);
+      RunRender(dir.path(), {"d.bmp", "-p", "random", "-o", "./d.bmp", "-f", "bmp"}).exitStatus, 2);
   EXPECT_EQ(ReadFile(dir / "d.bmp"), SmallDepth());
 }
 
