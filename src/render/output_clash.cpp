@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <utility>
 
 #include "core/file/byte_file.h"
 
@@ -12,36 +14,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where a name leads: the file it reaches, if it exists, and the folder and name it
-// stands for with that folder's links resolved.
-struct Reach {
-  bool exists = false;
-  bool plain = false;  // a regular file
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string spot;
-};
+using FileId = std::pair<dev_t, ino_t>;
 
-Reach ReachOf(const std::string& path) {
-  Reach reach;
+// The file a name reaches, its links followed; nothing when there is none. `plain`
+// says whether it is a regular file.
+std::optional<FileId> FileOf(const std::string& path, bool* plain = nullptr) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    reach.exists = true;
-    reach.plain = S_ISREG(info.st_mode);
-    reach.device = info.st_dev;
-    reach.inode = info.st_ino;
-  }
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (plain != nullptr) *plain = S_ISREG(info.st_mode);
+  return FileId{info.st_dev, info.st_ino};
+}
+
+// The folder and name a name stands for, the folder's links resolved: two outputs not
+// made yet are one file when these are equal.
+std::string SpotOf(const std::string& path) {
   const fs::path name(path);
   const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
   std::error_code error;
   fs::path resolved = fs::weakly_canonical(folder, error);
   if (error) resolved = fs::absolute(folder, error).lexically_normal();
-  reach.spot = (resolved / name.filename()).string();
-  return reach;
-}
-
-bool SameFile(const Reach& a, const Reach& b) {
-  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+  return (resolved / name.filename()).string();
 }
 
 bool Compared(const RunFile& file) {
@@ -58,22 +50,34 @@ std::string Told(const RunFile& file) {
 
 std::optional<std::string> FindClash(const std::vector<RunFile>& inputs,
                                      const std::vector<RunFile>& outputs) {
-  std::vector<std::pair<const RunFile*, Reach>> made;
+  std::map<FileId, const RunFile*> read;
+  for (const RunFile& input : inputs) {
+    if (!Compared(input)) continue;
+    if (const auto id = FileOf(input.path)) read.emplace(*id, &input);
+  }
+  std::map<FileId, const RunFile*> madeFiles;
+  std::map<std::string, const RunFile*> madeSpots;
   for (const RunFile& output : outputs) {
     if (!Compared(output)) continue;
-    const Reach reach = ReachOf(output.path);
-    if (reach.exists && !reach.plain) continue;
-    for (const RunFile& input : inputs) {
-      if (Compared(input) && SameFile(reach, ReachOf(input.path))) {
-        return Told(output) + " is " + Told(input) + ": nothing was made";
+    bool plain = false;
+    const std::optional<FileId> id = FileOf(output.path, &plain);
+    if (id && !plain) continue;
+    if (id) {
+      if (const auto input = read.find(*id); input != read.end()) {
+        return Told(output) + " is " + Told(*input->second) + ": nothing was made";
       }
     }
-    for (const auto& [earlier, earlierReach] : made) {
-      if (SameFile(reach, earlierReach) || reach.spot == earlierReach.spot) {
-        return Told(*earlier) + " and " + Told(output) + " are the same file: nothing was made";
-      }
+    const std::string spot = SpotOf(output.path);
+    const RunFile* earlier = nullptr;
+    if (const auto same = madeSpots.find(spot); same != madeSpots.end()) earlier = same->second;
+    if (const auto same = id ? madeFiles.find(*id) : madeFiles.end(); same != madeFiles.end()) {
+      earlier = same->second;
     }
-    made.emplace_back(&output, reach);
+    if (earlier != nullptr) {
+      return Told(*earlier) + " and " + Told(output) + " are the same file: nothing was made";
+    }
+    madeSpots.emplace(spot, &output);
+    if (id) madeFiles.emplace(*id, &output);
   }
   return std::nullopt;
 }
