@@ -339,10 +339,12 @@ class SignalWatch {
         if (sigwait(&set_, &got) != 0) continue;
         if (got == SIGUSR1 && stopping_.load()) return;
         if (got != SIGUSR1) {
-          signal_.store(got);
+          int none = 0;
+          signal_.compare_exchange_strong(none, got);  // the first is the one told
           cancel_.store(true);
-          if (!StoppedInTime()) end_.Now(got);
-          return;
+          if (StoppedInTime()) return;
+          // The main thread ends the process; this one waits to be stopped like any.
+          end_.Now(signal_.load());
         }
       }
     });
