@@ -1,6 +1,7 @@
 #include "render/output_clash.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -22,6 +23,12 @@ std::optional<FileId> FileOf(const std::string& path, bool* plain = nullptr) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   if (plain != nullptr) *plain = S_ISREG(info.st_mode);
+  return FileId{info.st_dev, info.st_ino};
+}
+
+std::optional<FileId> StandardInput() {
+  struct stat info {};
+  if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return FileId{info.st_dev, info.st_ino};
 }
 
@@ -52,8 +59,12 @@ std::optional<std::string> FindClash(const std::vector<RunFile>& inputs,
                                      const std::vector<RunFile>& outputs) {
   std::map<FileId, const RunFile*> read;
   for (const RunFile& input : inputs) {
-    if (!Compared(input)) continue;
-    if (const auto id = FileOf(input.path)) read.emplace(*id, &input);
+    if (input.path == "-") {
+      // Standard input redirected from a file: that file is read.
+      if (const auto id = StandardInput()) read.emplace(*id, &input);
+    } else if (Compared(input)) {
+      if (const auto id = FileOf(input.path)) read.emplace(*id, &input);
+    }
   }
   std::map<FileId, const RunFile*> madeFiles;
   std::map<std::string, const RunFile*> madeSpots;

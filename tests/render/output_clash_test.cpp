@@ -1,8 +1,10 @@
 // No output of veldan-render writes over one of its inputs or over another of its
 // outputs, however the names are spelt: the run is refused before any work, naming both.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -83,6 +85,15 @@ TEST(RenderOutputClash, AnOutputOverAnInputOrAnotherOutputIsRefusedBeforeAnyWork
     EXPECT_NE(run.stderrText.find("veldan-render: " + c.says), std::string::npos) << run.stderrText;
     EXPECT_EQ(Contents(dir.path()), before);
   }
+  // A depth map read as standard input is still the file it comes from.
+  const std::string command = "cd '" + dir.path().string() +
+                              "' && '" VELDAN_RENDER_BINARY "' - -o ./d.bmp < d.bmp 2> .stderr";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  EXPECT_NE(ReadFile(dir / ".stderr").find("-o ./d.bmp is the depth map -: nothing was made"),
+            std::string::npos);
+  std::filesystem::remove(dir / ".stderr");
+  EXPECT_EQ(Contents(dir.path()), before);
 }
 
 TEST(RenderOutputClash, OutputsOfOtherNamesAreMade) {
