@@ -3,10 +3,12 @@
 // damages an earlier one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -137,6 +139,22 @@ TEST(RenderErrors, AnInterruptedRenderLeavesNoFile) {
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
   EXPECT_EQ(ReadFile(dir / "out.png"), "the earlier picture");
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"big.pgm", "out.png"}));
+}
+
+// A depth map of indices is looked over for its deepest depth before the render: from a
+// FIFO (or a pipe, as `<(cat map.bmp)` gives) that would take the bytes the render waits
+// for. The map is read once, and the run ends.
+TEST(RenderErrors, AnIndexedDepthMapThroughAFifoIsReadOnce) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "d.bmp").c_str(), 0644), 0);
+  std::thread writer([&] { WriteFile(dir / "d.bmp", SmallDepth()); });
+  const std::string command = "cd '" + dir.path().string() +
+                              "' && timeout 20 '" VELDAN_RENDER_BINARY
+                              "' d.bmp -p random -o o.png -q";
+  const int status = std::system(command.c_str());
+  writer.join();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::exists(dir / "o.png"));
 }
 
 }  // namespace
