@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,17 +12,18 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "core/file/same_file.h"
 #include "core/image/image_rows.h"
+#include "pc/fatal_signals.h"
+#include "render/abrupt_end.h"
 #include "render/depth_fit.h"
 #include "render/drawn_depth.h"
 #include "render/gif_writer.h"
 #include "render/grey_picture.h"
+#include "render/output_clash.h"
 #include "render/output_file.h"
 #include "render/output_folder.h"
 #include "render/output_palette.h"
@@ -33,6 +35,7 @@
 #include "render/reveal.h"
 #include "render/rgb_picture.h"
 #include "render/run_summary.h"
+#include "render/standard_streams.h"
 #include "render/unwritten_output.h"
 
 namespace veldan {
@@ -189,7 +192,7 @@ RenderSettings SettingsOf(const Options& o) {
   ParsePalette(o.palette, s);
   if (o.caption == "default") {
     s.caption = CaptionMode::kDefault;
-  } else if (o.caption == "none") {
+  } else if (o.caption == "none" || o.caption.empty()) {
     s.caption = CaptionMode::kNone;
   } else {
     s.caption = CaptionMode::kText;
@@ -277,15 +280,13 @@ void CheckSources(const Options& o) {
     }
     if (o.output.empty()) throw UsageError("a drawn depth map takes -o FILE, not -O DIR");
     if (o.message && o.message->size() > kMaxMessage) {
-      throw UsageError("--message takes at most 255 characters, not " +
-                       std::to_string(o.message->size()));
+      // Drawn byte by byte, as the shape menu took them: a letter beyond ASCII is 2 to 4.
+      throw UsageError("--message takes at most 255 bytes, not " +
+                       std::to_string(o.message->size()) + " (a letter beyond ASCII takes 2 to 4)");
     }
     if (!o.saveDepth.empty() && !FormatNamed(LowerExtension(o.saveDepth))) {
       throw UsageError("cannot tell the format of --save-depth " + o.saveDepth +
                        " from its name: end it in .bmp, .png, .ppm or .pgm");
-    }
-    if (!o.saveDepth.empty() && o.saveDepth == o.output) {
-      throw UsageError("--save-depth and -o name the same file " + o.output);
     }
     return;
   }
@@ -326,8 +327,10 @@ std::vector<RenderJob> PlanJobs(const Options& o) {
   return jobs;
 }
 
-// Signals that end a render are taken by a thread of their own, which only raises
-// the flag the render checks: the render then removes its new file and stops.
+// Signals that end a render are taken by a thread of their own, which raises the
+// flag the render checks: the render then removes its new file and stops. Where the
+// run does not stop within a moment (blocked on a read, a write or in work that does
+// not look at the flag), the process is ended for it.
 class SignalWatch {
  public:
   SignalWatch() {
@@ -340,8 +343,12 @@ class SignalWatch {
         if (sigwait(&set_, &got) != 0) continue;
         if (got == SIGUSR1 && stopping_.load()) return;
         if (got != SIGUSR1) {
-          signal_.store(got);
+          int none = 0;
+          signal_.compare_exchange_strong(none, got);  // the first is the one told
           cancel_.store(true);
+          if (StoppedInTime()) return;
+          // The main thread ends the process; this one waits to be stopped like any.
+          end_.Now(signal_.load());
         }
       }
     });
@@ -357,6 +364,18 @@ class SignalWatch {
   int Signal() const { return signal_.load(); }
 
  private:
+  // Whether the run is over within the grace (a second signal cuts it short).
+  bool StoppedInTime() {
+    constexpr timespec kGrace{0, 250'000'000};
+    for (;;) {
+      const int got = sigtimedwait(&set_, nullptr, &kGrace);
+      if (got < 0 && errno == EINTR) continue;
+      if (got == SIGUSR1 && !stopping_.load()) continue;
+      return got == SIGUSR1;
+    }
+  }
+
+  AbruptEnd end_;  // made on the main thread, the one it ends
   sigset_t set_{};
   std::atomic<bool> cancel_{false};
   std::atomic<bool> stopping_{false};
@@ -388,13 +407,6 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
     }
   }
   try {
-    for (const RenderJob& job : jobs) {
-      if (!job.drawn && IsSameFile(o.output, job.depthPath)) {
-        throw OutputError("is one of the inputs: nothing was made");
-      }
-    }
-    if (IsSameFile(o.output, o.pattern))
-      throw OutputError("is one of the inputs: nothing was made");
     std::vector<RenderedPicture> pictures;
     std::vector<GifFrame> frames;
     pictures.reserve(jobs.size());
@@ -437,22 +449,79 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
   return 0;
 }
 
-int Run(const Options& options) {
+bool IsRandomPattern(const std::string& text) {
+  return text.empty() || text == "random" || text.rfind("random=", 0) == 0;
+}
+
+// The files a run reads.
+std::vector<RunFile> RunInputs(const Options& o) {
+  std::vector<RunFile> inputs;
+  for (const std::string& depth : o.depths) inputs.push_back(RunFile{"the depth map", depth, {}});
+  if (!IsRandomPattern(o.pattern)) inputs.push_back(RunFile{"the pattern", o.pattern, {}});
+  if (o.palette.rfind("map=", 0) == 0) {
+    inputs.push_back(RunFile{"the colour map", o.palette.substr(4), {}});
+  }
+  if (!o.reveal.empty()) inputs.push_back(RunFile{"the hidden image", o.reveal, {}});
+  return inputs;
+}
+
+// The files a run makes, in the order it makes them.
+std::vector<RunFile> RunOutputs(const Options& o, const std::vector<RenderJob>& jobs) {
+  std::vector<RunFile> outputs;
+  if (!o.saveDepth.empty()) outputs.push_back(RunFile{"--save-depth", o.saveDepth, {}});
+  if (!o.output.empty()) {
+    outputs.push_back(RunFile{"-o", o.output, {}});
+    return outputs;
+  }
+  for (const RenderJob& job : jobs) {
+    outputs.push_back(RunFile{"the output", job.outputPath, "(made from " + job.depthPath + ")"});
+  }
+  return outputs;
+}
+
+// Before any work: no output over an input or over another output (a usage error),
+// no "-" of a standard stream that was closed.
+std::optional<std::string> CheckFiles(const std::vector<RunFile>& inputs,
+                                      const std::vector<RunFile>& outputs,
+                                      const ClosedStreams& closed) {
+  if (const auto clash = FindClash(inputs, outputs)) throw UsageError(*clash);
+  return ClosedStreamUse(closed, inputs, outputs);
+}
+
+int Interrupted(const std::string& output, const SignalWatch& watch) {
+  Report("interrupted: " + output + " was not made");
+  return 128 + watch.Signal();
+}
+
+int Run(const Options& options, const ClosedStreams& closed) {
   CheckSources(options);
   const RenderSettings settings = SettingsOf(options);
   const Size size = ParseSize(options.size);
   std::vector<RenderJob> jobs = PlanJobs(options);
+  if (const auto fault = CheckFiles(RunInputs(options), RunOutputs(options, jobs), closed)) {
+    Report(*fault);
+    return kExitFailed;
+  }
+  // Heard from the first read on, before any new file exists; blocked before any
+  // thread starts, so every thread leaves the signals to the watch.
+  SignalWatch watch;
   PatternTile pattern =
       Magnify(MakePattern(options.pattern.empty() ? "random" : options.pattern, settings.seed),
               settings.magnify);
   CheckRepeat(settings.repeat, pattern.width);
   CheckOversample(settings.oversample, settings.repeat, pattern.width);
+  if (pattern.trueColor && settings.palette != PaletteSource::kPattern) {
+    throw UsageError("--palette " + options.palette +
+                     " colours the indices of an indexed pattern: " + options.pattern +
+                     " is true-colour");
+  }
   const Colors256 palette = OutputPalette(settings, pattern);
 
   std::optional<DrawnDepth> drawn;
   if (options.Drawn()) {
     const Shape shape = options.shape.empty() ? Shape::kMessage : *ShapeNamed(options.shape);
     drawn = DrawDepth(shape, size.width, size.height, settings.seed, options.message.value_or(""));
+    if (watch.Cancel().load()) return Interrupted(options.output, watch);
     jobs.front().drawn = &*drawn;
     if (drawn->messageCut) {
       Report("--message: the text is wider than " + std::to_string(size.width) +
@@ -466,6 +535,7 @@ int Run(const Options& options) {
         Report(options.saveDepth + ": " + e.what());
         return kExitFailed;
       }
+      if (watch.Cancel().load()) return Interrupted(options.output, watch);
     }
   }
 
@@ -478,11 +548,6 @@ int Run(const Options& options) {
     }
   }
 
-  // Blocked before any thread starts, so every thread leaves the signals to the watch;
-  // a closed pipe or a file-size limit is an error of the write, not the end.
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
-  SignalWatch watch;
   ProgressBar bar(!options.quiet);
   const RunSummary summary(options.quiet, options.verbose);
   const auto warn = [&bar](const std::string& warning) {
@@ -501,7 +566,6 @@ int Run(const Options& options) {
   }
   int made = 0;
   int failed = 0;
-  std::set<std::string> outputs;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const RenderJob& job = jobs[i];
     bar.StartFile(job.depthPath, static_cast<int>(i + 1), static_cast<int>(jobs.size()));
@@ -513,20 +577,11 @@ int Run(const Options& options) {
         [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); },
         warn};
     try {
-      if (!outputs.insert(job.outputPath).second) {
-        throw OutputError("an earlier depth map of the same name makes " + job.outputPath);
-      }
-      if (job.outputPath != "-" &&
-          ((job.drawn == nullptr && IsSameFile(job.outputPath, job.depthPath)) ||
-           IsSameFile(job.outputPath, options.pattern))) {
-        throw OutputError("is one of the inputs: nothing was made");
-      }
       RenderFile(job, context);
       ++made;
     } catch (const RenderCancelled&) {
       bar.Clear();
-      Report("interrupted: " + job.outputPath + " was not made");
-      return 128 + watch.Signal();
+      return Interrupted(job.outputPath, watch);
     } catch (const ClosedPipe&) {
       bar.Clear();
       return kExitClosedPipe;
@@ -545,8 +600,11 @@ int Run(const Options& options) {
   return failed > 0 ? kExitFailed : 0;
 }
 
+// The fewest rows a hidden image may have to be revealed.
+constexpr int kRevealRows = 4;
+
 // --reveal HIDDEN -o DEPTH: the depth map back out of a hidden image.
-int RunReveal(const Options& o) {
+int RunReveal(const Options& o, const ClosedStreams& closed) {
   if (!o.depths.empty() || o.Drawn()) {
     throw UsageError("--reveal reads its hidden image: give no DEPTH file, --shape or --message");
   }
@@ -556,10 +614,11 @@ int RunReveal(const Options& o) {
   std::optional<OutputFormat> format =
       o.format.empty() ? FormatNamed(LowerExtension(o.output)) : FormatNamed(o.format);
   if (!format) throw UsageError(UnwrittenOutput(o.output));
-  if (o.output != "-" && IsSameFile(o.output, o.reveal)) {
-    Report(o.output + ": is the hidden image: nothing was made");
+  if (const auto fault = CheckFiles(RunInputs(o), {RunFile{"-o", o.output, {}}}, closed)) {
+    Report(*fault);
     return kExitFailed;
   }
+  SignalWatch watch;
   RgbPicture picture;
   try {
     picture = ReadRgbPicture(o.reveal);
@@ -576,6 +635,13 @@ int RunReveal(const Options& o) {
     throw UsageError("--repeat " + std::to_string(o.repeat) + " is outside 4.." +
                      std::to_string(picture.width / 3) + " (a third of " + o.reveal + "'s width)");
   }
+  // Fewer rows give the search's windows too little to match: nothing is ever found.
+  if (picture.height < kRevealRows) {
+    Report(o.reveal + ": too short to reveal: " + std::to_string(picture.height) +
+           (picture.height == 1 ? " row" : " rows") + " high, at least " +
+           std::to_string(kRevealRows) + " are needed");
+    return kExitFailed;
+  }
   RevealSettings settings;
   settings.repeatHint = o.repeat;
   settings.crossEyed = o.invert;
@@ -587,9 +653,6 @@ int RunReveal(const Options& o) {
   settings.jobs =
       o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
-  SignalWatch watch;
   ProgressBar bar(!o.quiet);
   const RunSummary summary(o.quiet, o.verbose);
   bar.StartFile(o.reveal, 1, 1);
@@ -597,10 +660,7 @@ int RunReveal(const Options& o) {
     bar.Rows(static_cast<std::int64_t>(share * 1000), 1000);
   });
   bar.Clear();
-  if (watch.Cancel().load()) {
-    Report("interrupted: " + o.output + " was not made");
-    return 128 + watch.Signal();
-  }
+  if (watch.Cancel().load()) return Interrupted(o.output, watch);
   if (!revealed.found) {
     Report(o.reveal + ": no part of it repeats as a hidden image does: nothing was made");
     return kExitFailed;
@@ -628,6 +688,10 @@ int RunReveal(const Options& o) {
 
 int main(int argc, char** argv) {
   using veldan::Options;
+  const veldan::ClosedStreams closed = veldan::OpenClosedStreams();
+  // Every end a signal brings removes the files being made; a closed pipe or a
+  // file-size limit is an error of the write, not the end.
+  veldan::InstallFatalSignals(true);
   Options o;
   CLI::App app{"veldan-render: random-dot hidden images (autostereograms) from depth maps.",
                "veldan-render"};
@@ -736,7 +800,7 @@ int main(int argc, char** argv) {
     return veldan::kExitUsage;
   }
   try {
-    return o.reveal.empty() ? veldan::Run(o) : veldan::RunReveal(o);
+    return o.reveal.empty() ? veldan::Run(o, closed) : veldan::RunReveal(o, closed);
   } catch (const veldan::UsageError& e) {
     std::fprintf(stderr, "veldan-render: %s\n%s\n", e.what(), veldan::kHint);
     return veldan::kExitUsage;

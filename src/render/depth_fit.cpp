@@ -1,5 +1,7 @@
 #include "render/depth_fit.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -36,7 +38,12 @@ std::optional<std::string> TooDeep(int largest, double zScale, int repeat) {
 }
 
 std::optional<int> LargestIndex(const std::string& path) {
-  if (path == "-") return std::nullopt;
+  // Only a plain file can be read twice: from a pipe or a FIFO this read would take
+  // the bytes the render waits for.
+  struct stat info {};
+  if (path == "-" || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
   std::unique_ptr<ImageRows> image = OpenImage(path);
   std::vector<std::uint8_t> row(image->Info().RowBytes());
   int largest = 0;

@@ -51,8 +51,8 @@ DepthScale ScaleDepths(const RenderSettings& s, int repeat, bool indices, Larges
 // all; nothing when it is sound.
 std::optional<std::string> TooDeep(int largest, double zScale, int repeat);
 
-// The largest palette index the picture at `path` holds; nothing for standard input,
-// which cannot be read twice.
+// The largest palette index the picture at `path` holds; nothing for standard input, a
+// pipe or a FIFO, which cannot be read twice.
 std::optional<int> LargestIndex(const std::string& path);
 
 }  // namespace veldan

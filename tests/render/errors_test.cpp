@@ -3,10 +3,12 @@
 // damages an earlier one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -103,7 +105,7 @@ TEST(RenderErrors, AFailedRenderLeavesTheEarlierFileAsItWas) {
   // The output may not be an input: the depth map stays.
   WriteFile(dir / "d.bmp", SmallDepth());
   EXPECT_EQ(
-      RunRender(dir.path(), {"d.bmp", "-p", "random", "-o", "./d.bmp", "-f", "bmp"}).exitStatus, 1);
+      RunRender(dir.path(), {"d.bmp", "-p", "random", "-o", "./d.bmp", "-f", "bmp"}).exitStatus, 2);
   EXPECT_EQ(ReadFile(dir / "d.bmp"), SmallDepth());
 }
 
@@ -182,6 +184,22 @@ TEST(RenderErrors, AColourMapMustBeOneTheProgramCanRead) {
       dir.path(), {"d.bmp", "-p", "random", "--palette", "map=good.map", "-o", "out.bmp", "-q"});
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
   EXPECT_EQ(ReadFile(dir / "out.bmp").substr(54, 8), std::string("\1\2\3\0\xFF\x14\x10\0", 8));
+}
+
+// A depth map of indices is looked over for its deepest depth before the render: from a
+// FIFO (or a pipe, as `<(cat map.bmp)` gives) that would take the bytes the render waits
+// for. The map is read once, and the run ends.
+TEST(RenderErrors, AnIndexedDepthMapThroughAFifoIsReadOnce) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "d.bmp").c_str(), 0644), 0);
+  std::thread writer([&] { WriteFile(dir / "d.bmp", SmallDepth()); });
+  const std::string command = "cd '" + dir.path().string() +
+                              "' && timeout 20 '" VELDAN_RENDER_BINARY
+                              "' d.bmp -p random -o o.png -q";
+  const int status = std::system(command.c_str());
+  writer.join();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::exists(dir / "o.png"));
 }
 
 }  // namespace

@@ -208,10 +208,10 @@ TEST(RenderReveal, ErrorsNameTheFileAndTheFault) {
   const std::vector<Case> cases = {
       {{"--reveal", "narrow.pgm", "-o", "r.png"}, 1, "narrow.pgm: too narrow to reveal"},
       {{"--reveal", "noise.pgm", "-o", "r.png"}, 1, "noise.pgm: no part of it repeats"},
-      {{"--reveal", "d.pgm", "-o", "r.png"}, 1, "d.pgm: no part of it repeats"},
+      {{"--reveal", "d.pgm", "-o", "r.png"}, 1, "d.pgm: too short to reveal: 2 rows high"},
       {{"--reveal", "cut.png", "-o", "r.png"}, 1, "cut.png: "},
       {{"--reveal", "none.png", "-o", "r.png"}, 1, "none.png: No such file or directory"},
-      {{"--reveal", "d.pgm", "-o", "./d.pgm", "-f", "ppm"}, 1, "is the hidden image"},
+      {{"--reveal", "d.pgm", "-o", "./d.pgm", "-f", "ppm"}, 2, "is the hidden image d.pgm"},
       {{"--reveal", "d.pgm", "-o", "r.tga"}, 2, "cannot tell the output format"},
       {{"--reveal", "d.pgm", "-p", "random", "-o", "r.png"}, 2, "needs no pattern"},
       {{"--reveal", "d.pgm", "--depth-fraction", "0.5", "-o", "r.png"}, 2, "not --reveal"},

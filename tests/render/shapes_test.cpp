@@ -125,7 +125,7 @@ TEST(RenderShapes, BadUsageOfDrawnDepthMapsExitsTwoAndMakesNothing) {
       {{"--shape", "sphere", "--size", "65535x65535", "-p", "random", "-o", "o.png"}, "pixels"},
       {{"--shape", "sphere", "--save-depth", "d.tga", "-p", "random", "-o", "o.png"}, "d.tga"},
       {{"--shape", "sphere", "--save-depth", "o.png", "-p", "random", "-o", "o.png"}, "same file"},
-      {{"--message", std::string(256, 'x'), "-p", "random", "-o", "o.png"}, "255 characters"},
+      {{"--message", std::string(256, 'x'), "-p", "random", "-o", "o.png"}, "255 bytes, not 256"},
       {{"d.pgm", "--size", "20x20", "-p", "random", "-o", "o.png"}, "--size goes with"},
       {{"d.pgm", "--save-depth", "s.png", "-p", "random", "-o", "o.png"}, "--save-depth goes"},
       {{"-p", "random", "-o", "o.png"}, "--shape NAME"},
