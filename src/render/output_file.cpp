@@ -19,8 +19,25 @@ namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
-// What a failed file operation of the core's file layer means for an output.
-OutputError Explained(const ProgramExit& exit) {
+// Why a write failed, from the system's error number read at once where it failed.
+std::string WriteFault(int error) {
+  switch (error) {
+    case ENOSPC:
+      return "cannot write it: the disk is full";
+    case EDQUOT:
+      return "cannot write it: the disk quota is used up";
+    case EFBIG:
+      return "cannot write it: it would pass the largest file allowed (ulimit -f)";
+    case EIO:
+      return "cannot write it: an input/output error";
+    default:
+      return "cannot write it (is the disk full?)";
+  }
+}
+
+// What a failed file operation of the core's file layer means for an output; `error`
+// is errno as the failure left it.
+OutputError Explained(const ProgramExit& exit, int error = errno) {
   switch (exit.code) {
     case dos_error::kFileNotFound:
     case dos_error::kPathNotFound:
@@ -28,7 +45,7 @@ OutputError Explained(const ProgramExit& exit) {
     case dos_error::kAccessDenied:
       return OutputError("permission denied (or not a plain file)");
     case dos_error::kWriteFault:
-      return OutputError("cannot write it (is the disk full?)");
+      return OutputError(WriteFault(error));
     default:
       return OutputError(exit.message.empty() ? "cannot write it" : exit.message);
   }

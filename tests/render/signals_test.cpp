@@ -136,7 +136,7 @@ TEST(RenderSignals, EveryPhaseEndsAtOnceAndLeavesNothing) {
        false,
        100 * 1024,
        1,
-       "veldan-render: s.bmp: cannot write"},
+       "veldan-render: s.bmp: cannot write it: it would pass the largest file allowed"},
       {"a file-size limit under the render",
        {"--shape", "sphere", "--size", "2000x2000", "-o", "o.bmp", "-q"},
        Feed::kNothing,
@@ -144,7 +144,7 @@ TEST(RenderSignals, EveryPhaseEndsAtOnceAndLeavesNothing) {
        false,
        100 * 1024,
        1,
-       "veldan-render: o.bmp: cannot write"},
+       "veldan-render: o.bmp: cannot write it: it would pass the largest file allowed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
