@@ -35,6 +35,7 @@
 #include "render/reveal.h"
 #include "render/rgb_picture.h"
 #include "render/run_summary.h"
+#include "render/size_text.h"
 #include "render/standard_streams.h"
 #include "render/unwritten_output.h"
 
@@ -566,6 +567,7 @@ int Run(const Options& options, const ClosedStreams& closed) {
   }
   int made = 0;
   int failed = 0;
+  std::uint64_t written = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const RenderJob& job = jobs[i];
     bar.StartFile(job.depthPath, static_cast<int>(i + 1), static_cast<int>(jobs.size()));
@@ -577,7 +579,7 @@ int Run(const Options& options, const ClosedStreams& closed) {
         [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); },
         warn};
     try {
-      RenderFile(job, context);
+      written += RenderFile(job, context);
       ++made;
     } catch (const RenderCancelled&) {
       bar.Clear();
@@ -596,7 +598,8 @@ int Run(const Options& options, const ClosedStreams& closed) {
     }
   }
   bar.Clear();
-  summary.Made(made, static_cast<int>(jobs.size()), failed);
+  summary.Made(made, static_cast<int>(jobs.size()), failed,
+               made > 0 ? SizeText(written) : std::string());
   return failed > 0 ? kExitFailed : 0;
 }
 

@@ -13,6 +13,7 @@
 #include "core/file/replacing_file.h"
 #include "pc/program_exit.h"
 #include "render/output_target.h"
+#include "render/size_text.h"
 
 namespace veldan {
 namespace {
@@ -84,22 +85,6 @@ std::optional<std::uint64_t> RoomFor(const std::string& path) {
   return static_cast<std::uint64_t>(blocks) * fs.f_frsize;
 }
 
-// A size in bytes, and in the unit that reads best beside it.
-std::string Bytes(std::uint64_t n) {
-  std::string text = std::to_string(n) + " bytes";
-  const char* units[] = {"KB", "MB", "GB", "TB"};
-  double value = static_cast<double>(n);
-  int unit = -1;
-  while (value >= 1024 && unit < 3) {
-    value /= 1024;
-    ++unit;
-  }
-  if (unit < 0) return text;
-  char shown[32];
-  std::snprintf(shown, sizeof shown, " (%.1f %s)", value, units[unit]);
-  return text + shown;
-}
-
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path, bool inPlace) : path_(path) {
@@ -143,9 +128,10 @@ OutputFile::~OutputFile() {
 void OutputFile::Reserve(std::uint64_t bytes) {
   if (!file_) return;
   if (const auto room = RoomFor(path_); room && *room < bytes) {
-    throw OutputError("needs " + Bytes(bytes) + " but its file system has " + Bytes(*room) +
-                      " free: nothing was written");
+    throw OutputError("needs " + ExactSizeText(bytes) + " but its file system has " +
+                      ExactSizeText(*room) + " free: nothing was written");
   }
+  planned_ = bytes;
   if (bytes <= static_cast<std::uint64_t>(INT64_MAX)) {
     file_->Reserve(static_cast<std::int64_t>(bytes));
   }

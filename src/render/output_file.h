@@ -8,6 +8,7 @@
 // OutputTarget) is written straight through and never replaced.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,8 @@ class OutputFile {
   // Writes at an absolute offset (only where CanPlace()).
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   bool CanPlace() const { return stream_ < 0; }
+  // The length Reserve was given: known before any pixel for BMP, PPM and PGM.
+  std::optional<std::uint64_t> Planned() const { return planned_; }
   std::uint64_t Position() const { return position_; }
   // Completes the file and puts it in place of its name.
   void Commit();
@@ -57,6 +60,7 @@ class OutputFile {
   std::unique_ptr<ReplacingFile> file_;
   int stream_ = -1;  // the descriptor written straight through, or -1
   bool ownsStream_ = false;
+  std::optional<std::uint64_t> planned_;
   std::uint64_t position_ = 0;        // bytes appended so far
   std::uint64_t at_ = 0;              // where the file stands
   std::vector<std::uint8_t> buffer_;  // standard output's

@@ -21,6 +21,7 @@
 #include "render/overlay.h"
 #include "render/pattern_fit.h"
 #include "render/row_algorithm.h"
+#include "render/size_text.h"
 
 namespace veldan {
 namespace {
@@ -28,6 +29,9 @@ namespace {
 // Rows travel between the reader, the workers and the writer in blocks of this many
 // bytes of depth at most (and at least one row).
 constexpr std::size_t kBlockDepthBytes = 64 * 1024;
+
+// An output this large is told of before it is written.
+constexpr std::uint64_t kLargeOutputBytes = std::uint64_t{1} << 30;
 
 struct Block {
   enum class State { kFree, kRead, kComputed };
@@ -381,15 +385,21 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
 
 }  // namespace
 
-void RenderFile(const RenderJob& job, const RenderContext& context) {
+std::uint64_t RenderFile(const RenderJob& job, const RenderContext& context) {
   const bool wantBottomUp = job.format == OutputFormat::kBmp;
   std::optional<OutputFile> file;
   Render(job, context, wantBottomUp, [&](const SinkShape& shape, bool bottomUpRows) {
     file.emplace(job.outputPath, context.settings.inPlace);
     const bool topDownBmp = wantBottomUp && !bottomUpRows && !file->CanPlace();
-    return MakeSink(job.format, *file, shape, topDownBmp);
+    std::unique_ptr<ImageSink> sink = MakeSink(job.format, *file, shape, topDownBmp);
+    // A size that takes a while to write is told before it is.
+    if (file->Planned() && *file->Planned() >= kLargeOutputBytes && context.warn) {
+      context.warn(job.outputPath + ": " + SizeText(*file->Planned()) + " to write");
+    }
+    return sink;
   });
   file->Commit();
+  return file->Position();
 }
 
 RenderedPicture RenderPicture(const RenderJob& job, const RenderContext& context) {

@@ -39,9 +39,10 @@ struct RenderContext {
   std::function<void(const std::string& warning)> warn;
 };
 
-// Makes the output; ImageError for a depth map that cannot be read, OutputError for
-// an output that cannot be written, RenderCancelled when `cancel` is set.
-void RenderFile(const RenderJob& job, const RenderContext& context);
+// Makes the output and gives its length in bytes; ImageError for a depth map that
+// cannot be read, OutputError for an output that cannot be written, RenderCancelled
+// when `cancel` is set.
+std::uint64_t RenderFile(const RenderJob& job, const RenderContext& context);
 
 // A hidden image kept in memory: rows top row first, of indices or red, green, blue.
 struct RenderedPicture {

@@ -123,6 +123,7 @@ TEST(RenderConventions, UsageVersionMessagesSummaryFoldersPipesAndColour) {
   const std::string usage =
       "usage: veldan-render DEPTH -p PATTERN -o FILE \\[options\\]\\n(       veldan-render .*\\n)+";
   const std::string made = "veldan-render: 1 of 1 made in [0-9]+\\.[0-9]{2} s";
+  const std::string size = ", [0-9.]+ (bytes|KB|MB)";  // of what was written
   const std::string shape[] = {"--shape", "sphere", "--size", "96x64", "-p", "random"};
   auto with = [&shape](std::vector<std::string> more) {
     more.insert(more.begin(), std::begin(shape), std::end(shape));
@@ -175,7 +176,7 @@ TEST(RenderConventions, UsageVersionMessagesSummaryFoldersPipesAndColour) {
        with({"-o", "o.png", "-v"}),
        Way::kPlain,
        0,
-       made + "\\n",
+       made + size + "\\n",
        {"o.png"}},
       {"--animate ends with a summary",
        with({"--palette", "random=2", "--animate", "--frames", "4", "-o", "a.gif", "-v"}),
@@ -194,14 +195,14 @@ TEST(RenderConventions, UsageVersionMessagesSummaryFoldersPipesAndColour) {
        with({"-o", "o.png"}),
        Way::kTerminal,
        0,
-       made + "\\n",
+       made + size + "\\n",
        {"o.png"}},
       {"NO_COLOR on a terminal",
        {"d.bmp", "none.bmp", "-p", "random", "-O", "out"},
        Way::kTerminal,
        1,
        "veldan-render: none\\.bmp: No such file or directory\\n"
-       "veldan-render: 1 of 2 made in [0-9]+\\.[0-9]{2} s, 1 failed\\n",
+       "veldan-render: 1 of 2 made in [0-9]+\\.[0-9]{2} s, 1 failed, [0-9.]+ (bytes|KB)\\n",
        {"out/d.png"},
        "",
        "NO_COLOR=1"},
