@@ -31,6 +31,23 @@ while IFS=: read -r file line text; do
     bad+="$file:$line: $layer includes $target"$'\n'
   fi
 done < <(grep -rEn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src)
+# Inside the screens, folders stand in one order, and each includes only those after it:
+# the menu runs the settings, the generators, the hidden image, the displays and the
+# information, and all of them may end in the palette keys; display and info are beside
+# each other and include neither.
+declare -A screen_rank=([menu]=0 [settings]=1 [generate]=2 [hidden]=3 [display]=4 [info]=4
+                        [palette]=5)
+while IFS=: read -r file line text; do
+  from=${file#src/screens/}
+  from=${from%%/*}
+  to=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"screens\/([^/"]+)\/.*/\1/' <<<"$text")
+  [[ "$to" == "$text" || "$to" == "$from" ]] && continue
+  if [[ -z "${screen_rank[$from]+x}" || -z "${screen_rank[$to]+x}" ]]; then
+    bad+="$file:$line: screens/$from or screens/$to has no place in the screens' order"$'\n'
+  elif ((screen_rank[$to] <= screen_rank[$from])); then
+    bad+="$file:$line: screens/$from includes screens/$to, which comes before it"$'\n'
+  fi
+done < <(grep -rEn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"screens/' src/screens)
 if [[ -n "$bad" ]]; then
   echo "Includes against the layers (a layer includes only those below it):"
   printf '%s' "$bad"

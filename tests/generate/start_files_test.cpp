@@ -18,6 +18,7 @@
 #include "screens/generate/depth_map_shapes.h"
 #include "screens/menu/startup.h"
 #include "screens/palette/color_map.h"
+#include "screens/settings/pattern_headers.h"
 #include "support/byte_file_probe.h"
 
 namespace veldan::test {

@@ -9,6 +9,7 @@
 #include "core/palette/start_palette.h"
 #include "palette_fixture.h"
 #include "pc/program_exit.h"
+#include "screens/generate/random_color_map.h"
 
 namespace veldan::test {
 namespace {

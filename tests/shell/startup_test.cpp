@@ -10,6 +10,7 @@
 
 #include "core/random.h"
 #include "pc/program_exit.h"
+#include "screens/settings/pattern_headers.h"
 #include "services/poll_abort_key.h"
 #include "services/resolve_file_name.h"
 #include "shell_fixture.h"

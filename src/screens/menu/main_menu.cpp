@@ -11,6 +11,7 @@
 #include "screens/display/palette_grid.h"
 #include "screens/display/video_mode.h"
 #include "screens/generate/pattern_file.h"
+#include "screens/generate/random_color_map.h"
 #include "screens/generate/save_depth_map.h"
 #include "screens/hidden/render_hidden_image.h"
 #include "screens/info/file_info.h"

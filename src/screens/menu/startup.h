@@ -10,6 +10,5 @@ namespace veldan {
 bool StartUp(Program& program);
 void ShowTitle(Program& program);
 void ShowTitleScreen(Program& program);
-void LoadPatternHeaders(Program& program);
 
 }  // namespace veldan

@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "core/file/byte_file.h"
-#include "core/file/replacing_file.h"
 #include "core/palette/color_map_reader.h"
-#include "screens/display/palette_grid.h"
-#include "screens/display/video_mode.h"
-#include "screens/generate/standard_file.h"
 #include "services/palette_ops.h"
 
 namespace veldan {
 namespace {
-
-inline constexpr char kGeneratedMapName[] = "VELDAN.MAP";
 
 // The entries of the file named by colorMapName ("NUL" reads as an empty file),
 // read through the file's read-ahead and no further than the map goes: a long
@@ -67,26 +61,6 @@ void ShowColorMapInfo(Program& program) {
     console.WriteLine();
   }
   console.ReadKey();
-}
-
-void GenerateRandomColorMap(Program& program) {
-  // The map it makes becomes the colour map: only the driver must not be in its way.
-  if (RefuseStandardFile(program, kGeneratedMapName, false)) return;
-  StartGraphics(program);
-  program.graphics.OutTextXY(0, 0, "Generating Random Map File VELDAN.MAP");
-  program.state.colorMapName = kGeneratedMapName;
-  ReplacingFile file(kGeneratedMapName);
-
-  RandomizePalette(program, 8);
-  std::string text;
-  for (const PaletteEntry& entry : program.screenPalette) {
-    text += std::to_string(entry.red) + ' ' + std::to_string(entry.green) + ' ' +
-            std::to_string(entry.blue) + "\r\n";
-  }
-  file.File().Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  file.Commit();
-
-  ShowPaletteGrid(program);
 }
 
 }  // namespace veldan

@@ -8,7 +8,5 @@ namespace veldan {
 void LoadColorMap(Program& program);
 // Lists colorMapName on the text screen (storing the values in ScreenPalette).
 void ShowColorMapInfo(Program& program);
-// Writes VELDAN.MAP with a random palette and shows it as the grid.
-void GenerateRandomColorMap(Program& program);
 
 }  // namespace veldan

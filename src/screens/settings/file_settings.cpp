@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/file/find_files.h"
-#include "screens/menu/startup.h"
+#include "screens/settings/pattern_headers.h"
 #include "services/resolve_file_name.h"
 
 namespace veldan {
