@@ -46,7 +46,7 @@ depth-luma              | photo.png -p PT1.BMP --depth luma -z 0.2 -o out.bmp
 shape-drawn             | --shape waves --size 500x300 --seed 9 --save-depth out.pgm -o out.png
 shape-columns           | --shape columns --seed 9 -p PT1.BMP -o out.bmp
 message                 | --message Depth --size 400x200 -p random --seed 2 -o out.png
-message-wide            | --message "a message far too wide to fit" --size 200x100 -o out.png
+message-wide            | --message "a message far too wide to fit" --size 200x100 --seed 2 -o out.png
 grey-out                | sphere.png -p random --seed 5 -o out.pgm
 reveal                  | --reveal revealme.png -o out.pgm
 reveal-hinted           | --reveal revealme.png -s symm -r 100 -o out.png
