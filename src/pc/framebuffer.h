@@ -5,17 +5,11 @@
 #include <cstdint>
 #include <span>
 
+#include "pc/rgb.h"
 #include "pc/text_layer.h"
 #include "pc/zeroed_block.h"
 
 namespace veldan {
-
-struct Rgb6 {
-  std::uint8_t red = 0;  // each 0..63
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  bool operator==(const Rgb6&) const = default;
-};
 
 class Framebuffer {
  public:

@@ -11,9 +11,7 @@ namespace veldan {
 Colors256 StartColors() {
   Colors256 colors{};
   for (std::size_t i = 0; i < colors.size(); ++i) {
-    const Rgb6 c = StartPalette()[i];
-    auto widen = [](std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); };
-    colors[i] = Rgb8{widen(c.red), widen(c.green), widen(c.blue)};
+    colors[i] = Widen6(StartPalette()[i]);
   }
   return colors;
 }

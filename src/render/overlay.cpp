@@ -6,14 +6,12 @@
 #include "core/graphics/default_video_mode.h"
 #include "core/graphics/graphics_device.h"
 #include "core/palette/start_palette.h"
+#include "core/stereo/caption_and_marks.h"
 #include "core/stereo/caption_layout.h"
 #include "pc/null_presenter.h"
 
 namespace veldan {
 namespace {
-
-constexpr int kGuideColor = 15;
-constexpr int kSolidFill = 1;
 
 // A small screen of its own to draw one thing on with the program's primitives.
 struct Canvas {
@@ -43,7 +41,7 @@ OverlayPlan PlanOverlay(int width, int height, int repeat, bool caption, const s
       // As the program draws it in the picture's default video mode: over the rows of
       // the bottom fifth, as far as the screen (which holds the picture) reaches.
       plan.captionSize = CaptionSize(DefaultVideoMode(width, height));
-      plan.captionAfterRow = 0.8 * height;
+      plan.captionAfterRow = BottomFifthAfter(height);
     } else {
       // No video mode holds the picture: the size that looks as it does at 480 rows.
       plan.captionSize = std::max(1, static_cast<int>(std::lround(height / 480.0)));
@@ -53,10 +51,11 @@ OverlayPlan PlanOverlay(int width, int height, int repeat, bool caption, const s
     plan.captionRight = width;
   }
   if (guideMarks) {
+    const GuideMarks marks = PlaceGuideMarks(width / 2, repeat / 2, height);
     plan.guideMarks = true;
-    plan.guideRadius = height / 20;
-    plan.guideLeftX = width / 2 - repeat / 2;
-    plan.guideRightX = width / 2 + repeat / 2;
+    plan.guideRadius = marks.radius;
+    plan.guideLeftX = marks.leftX;
+    plan.guideRightX = marks.rightX;
   }
   return plan;
 }
@@ -74,9 +73,7 @@ Overlay::Overlay(const OverlayPlan& plan, int pictureWidth, int pictureHeight) {
     layer.lastRow = plan.captionLastRow;
     layer.rightEdge = plan.captionRight;
     Canvas canvas(layer.width, layer.height);
-    canvas.graphics.SetColor(kCaptionColor);
-    canvas.graphics.SetTextStyle(0, 0, plan.captionSize);
-    canvas.graphics.OutTextXY(0, 0, plan.captionText);
+    DrawCaptionText(canvas.graphics, 0, plan.captionSize, plan.captionText);
     layer.pixels = canvas.Pixels();
     layers_.push_back(std::move(layer));
   }
@@ -96,8 +93,7 @@ Overlay::Overlay(const OverlayPlan& plan, int pictureWidth, int pictureHeight) {
       layer.rightEdge = pictureWidth;
       Canvas canvas(layer.width, layer.height);
       canvas.graphics.SetColor(kCaptionColor);
-      canvas.graphics.SetFillStyle(kSolidFill, kGuideColor);
-      canvas.graphics.PieSlice(r + 2, r, 80, 100, r);
+      DrawGuideMark(canvas.graphics, r + 2, r);
       layer.pixels = canvas.Pixels();
       layers_.push_back(std::move(layer));
     }

@@ -11,14 +11,9 @@ namespace {
 // A pattern is held whole: at most this many bytes.
 constexpr std::size_t kMaxPatternBytes = std::size_t{256} << 20;
 
-Rgb8 From6Bit(Rgb6 c) {
-  auto widen = [](std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); };
-  return Rgb8{widen(c.red), widen(c.green), widen(c.blue)};
-}
-
 std::vector<Rgb8> StartPalette8() {
   std::vector<Rgb8> palette;
-  for (const Rgb6& c : StartPalette()) palette.push_back(From6Bit(c));
+  for (const Rgb6& c : StartPalette()) palette.push_back(Widen6(c));
   return palette;
 }
 

@@ -221,7 +221,7 @@ TEST_F(BmpKindsTest, EveryFileReadIsShownInTheColoursImageMagickDecodes) {
           const std::uint8_t decoded =
               want.bytes[static_cast<std::size_t>(3 * (y * want.width + x) + c)];
           const std::uint8_t seen = shown.bytes[static_cast<std::size_t>(3 * (y * 640 + x) + c)];
-          wrong += seen != DisplayComponent(static_cast<std::uint8_t>(decoded >> 2));
+          wrong += seen != Widen6(static_cast<std::uint8_t>(decoded >> 2));
         }
       }
     }

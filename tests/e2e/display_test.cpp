@@ -27,8 +27,8 @@ struct Snapshot {
     const std::size_t at = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                                 static_cast<std::size_t>(x));
     const Rgb6 c = StartPalette()[static_cast<std::size_t>(index)];
-    return DisplayComponent(c.red) == rgb[at] && DisplayComponent(c.green) == rgb[at + 1] &&
-           DisplayComponent(c.blue) == rgb[at + 2];
+    return Widen6(c.red) == rgb[at] && Widen6(c.green) == rgb[at + 1] &&
+           Widen6(c.blue) == rgb[at + 2];
   }
 };
 

@@ -78,7 +78,7 @@ std::vector<std::array<int, 3>> PngPalette(const std::string& png) {
 
 // The way a component of a table shows on the display, and in a snapshot.
 int Shown(int component8) {
-  return DisplayComponent(static_cast<std::uint8_t>(component8 / 4));
+  return Widen6(static_cast<std::uint8_t>(component8 / 4));
 }
 
 // The grid as it must look: 16 x 16 cells, cell (i, j) in colour 16j + i, each

@@ -8,19 +8,6 @@
 namespace veldan {
 namespace {
 
-TEST(FrameConvert, SixBitComponentsSpreadOverTheWholeByte) {
-  EXPECT_EQ(Expand6To8(0), 0);
-  EXPECT_EQ(Expand6To8(1), 4);
-  EXPECT_EQ(Expand6To8(16), 65);
-  EXPECT_EQ(Expand6To8(32), 130);
-  EXPECT_EQ(Expand6To8(62), 251);
-  EXPECT_EQ(Expand6To8(63), 255);
-  for (int c = 1; c < 64; ++c) {
-    EXPECT_GT(Expand6To8(static_cast<std::uint8_t>(c)),
-              Expand6To8(static_cast<std::uint8_t>(c - 1)));
-  }
-}
-
 TEST(FrameConvert, EveryChannelLandsInItsOwnByte) {
   std::array<Rgb6, 256> palette{};
   // Distinct values per channel, so that swapped channels show.
@@ -32,9 +19,9 @@ TEST(FrameConvert, EveryChannelLandsInItsOwnByte) {
   for (int i = 0; i < 256; ++i) {
     const std::uint32_t c = argb[i];
     EXPECT_EQ(c >> 24, 0xFFu) << i;
-    EXPECT_EQ((c >> 16) & 0xFF, Expand6To8(palette[i].red)) << i;
-    EXPECT_EQ((c >> 8) & 0xFF, Expand6To8(palette[i].green)) << i;
-    EXPECT_EQ(c & 0xFF, Expand6To8(palette[i].blue)) << i;
+    EXPECT_EQ((c >> 16) & 0xFF, Widen6(palette[i].red)) << i;
+    EXPECT_EQ((c >> 8) & 0xFF, Widen6(palette[i].green)) << i;
+    EXPECT_EQ(c & 0xFF, Widen6(palette[i].blue)) << i;
   }
 }
 

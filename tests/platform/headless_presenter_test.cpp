@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless/png_snapshot.h"
+#include "platform/pixels/frame_convert.h"
 #include "support/veldan_run.h"
 
 namespace veldan {
@@ -211,15 +212,22 @@ TEST_F(HeadlessTest, GraphicsFramesAndTheReturnToText) {
   EXPECT_EQ(TakeTranscript(), TextFrame({"menu changed under the picture"}) + "--- exit 0\n");
 }
 
-TEST(DisplayComponent, RepeatsTheTopBitsIntoTheLowOnes) {
-  EXPECT_EQ(DisplayComponent(0), 0);
-  EXPECT_EQ(DisplayComponent(1), 4);
-  EXPECT_EQ(DisplayComponent(16), 65);
-  EXPECT_EQ(DisplayComponent(32), 130);
-  EXPECT_EQ(DisplayComponent(62), 251);
-  EXPECT_EQ(DisplayComponent(63), 255);
+// The one widening of 6-bit components, which every presenter, snapshot and file uses.
+TEST(Widen6, RepeatsTheTopBitsIntoTheLowOnesForEveryValue) {
+  // Among them the values a rounding to the nearest would widen otherwise (13, 48).
+  const std::pair<int, int> pinned[] = {{0, 0},    {1, 4},    {13, 52},  {16, 65},
+                                        {32, 130}, {48, 195}, {62, 251}, {63, 255}};
+  for (const auto& [six, eight] : pinned) EXPECT_EQ(Widen6(static_cast<std::uint8_t>(six)), eight);
   for (int c = 0; c < 64; ++c) {
-    EXPECT_EQ(DisplayComponent(static_cast<std::uint8_t>(c)) >> 2, c);
+    const int wide = Widen6(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(wide >> 2, c);
+    EXPECT_EQ(wide & 3, c >> 4) << c;
+    EXPECT_EQ(Widen6(static_cast<std::uint8_t>(c | 0xC0)), wide) << c;  // bits above 6: ignored
+    const Rgb8 rgb = Widen6(Rgb6{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(63 - c),
+                                 static_cast<std::uint8_t>(c / 2)});
+    EXPECT_EQ(rgb, (Rgb8{static_cast<std::uint8_t>(wide), Widen6(static_cast<std::uint8_t>(63 - c)),
+                         Widen6(static_cast<std::uint8_t>(c / 2))}))
+        << c;
   }
 }
 
@@ -284,9 +292,9 @@ TEST_F(HeadlessTest, SnapshotsCarryTheDisplayPaletteInFrameOrder) {
     for (int x : {0, 1, 63, 64, 200, 319}) {
       const Rgb6& entry = palette[static_cast<std::uint8_t>(x + y)];
       std::size_t at = (static_cast<std::size_t>(y) * 320 + x) * 3;
-      EXPECT_EQ(first.rgb[at + 0], DisplayComponent(entry.red)) << x << "," << y;
-      EXPECT_EQ(first.rgb[at + 1], DisplayComponent(entry.green)) << x << "," << y;
-      EXPECT_EQ(first.rgb[at + 2], DisplayComponent(entry.blue)) << x << "," << y;
+      EXPECT_EQ(first.rgb[at + 0], Widen6(entry.red)) << x << "," << y;
+      EXPECT_EQ(first.rgb[at + 1], Widen6(entry.green)) << x << "," << y;
+      EXPECT_EQ(first.rgb[at + 2], Widen6(entry.blue)) << x << "," << y;
     }
   }
   DecodedPng second = ReadPng(shots / "0002.png");
@@ -295,6 +303,29 @@ TEST_F(HeadlessTest, SnapshotsCarryTheDisplayPaletteInFrameOrder) {
   EXPECT_EQ(second.rgb[1], 0);
   EXPECT_EQ(second.rgb[2], 0);
   EXPECT_EQ(std::string(err_.Text()), "");
+}
+
+// The snapshot file and the window's texture (and the page's canvas) show every 6-bit
+// value of every channel alike.
+TEST(Widen6, TheSnapshotFileShowsTheWindowsColours) {
+  std::array<Rgb6, 256> palette{};
+  for (int i = 0; i < 256; ++i) {
+    palette[i] = Rgb6{static_cast<std::uint8_t>(i & 63), static_cast<std::uint8_t>((i + 21) & 63),
+                      static_cast<std::uint8_t>((i * 7 + 42) & 63)};
+  }
+  Framebuffer frame;
+  frame.SetMode(256, 1, palette);
+  for (int x = 0; x < 256; ++x) frame.Row(0)[x] = static_cast<std::uint8_t>(x);
+  test::TempDir temp;
+  ASSERT_EQ(WritePngSnapshot(frame, (temp / "shot.png").string()), "");
+  const DecodedPng file = ReadPng(temp / "shot.png");
+  ASSERT_EQ(file.rgb.size(), 256u * 3);
+  const ArgbPalette window = ToArgbPalette(palette);
+  for (std::size_t i = 0; i < 256; ++i) {
+    EXPECT_EQ(file.rgb[3 * i], (window[i] >> 16) & 0xFF) << i;
+    EXPECT_EQ(file.rgb[3 * i + 1], (window[i] >> 8) & 0xFF) << i;
+    EXPECT_EQ(file.rgb[3 * i + 2], window[i] & 0xFF) << i;
+  }
 }
 
 TEST_F(HeadlessTest, AFailedSnapshotIsReportedAndTheRunGoesOn) {

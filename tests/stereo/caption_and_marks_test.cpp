@@ -1,9 +1,13 @@
+#include "core/stereo/caption_and_marks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "core/graphics/default_video_mode.h"
+#include "render/overlay.h"
 #include "screens/hidden/caption.h"
-#include "screens/hidden/guide_marks.h"
 #include "stereo_fixture.h"
 
 namespace veldan::test {
@@ -81,7 +85,7 @@ TEST_F(GuideMarksTest, TwoWedgesOneRepeatApartWithTheirPointsNearTheTop) {
   EnterMode(2);
   program.inputHeaders.info.biHeight = 480;  // radius and point height 24
   graphics.SetColor(100);
-  DrawGuideMarks(graphics, GuideMarkPlace{320, 50, program.inputHeaders.info.biHeight});
+  DrawGuideMarks(graphics, PlaceGuideMarks(320, 50, program.inputHeaders.info.biHeight));
   const Framebuffer& fb = pc.framebuffer;
   // Every drawn pixel lies in one of two narrow wedges above y = 24 around the
   // points at 270 and 370; both are filled with 15 and reach toward the top.
@@ -104,6 +108,41 @@ TEST_F(GuideMarksTest, TwoWedgesOneRepeatApartWithTheirPointsNearTheTop) {
   EXPECT_EQ(fb.Row(20)[270], 15);
   EXPECT_EQ(fb.Row(20)[370], 15);
   EXPECT_EQ(fb.Row(20)[320], 0);
+}
+
+// The renderer lays the caption and the marks over its rows from small drawings of its
+// own; on a picture the screen holds, they are the pixels the program draws on its
+// screen, in each video mode's caption size.
+TEST_F(GuideMarksTest, TheRenderersOverlayIsTheProgramsDrawing) {
+  struct Case {
+    int width;
+    int height;
+    int repeat;
+  };
+  const Case cases[] = {{320, 200, 100}, {203, 147, 41},  {640, 350, 128},  {640, 400, 90},
+                        {640, 480, 77},  {800, 600, 140}, {1024, 768, 201}, {1280, 1024, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EnterMode(DefaultVideoMode(c.width, c.height));
+    program.inputHeaders.info.biHeight = c.height;
+    DrawCaption(program);
+    DrawGuideMarks(graphics, PlaceGuideMarks(c.width / 2, c.repeat / 2, c.height));
+
+    const Overlay overlay(PlanOverlay(c.width, c.height, c.repeat, true, "", true), c.width,
+                          c.height);
+    int caption = 0;
+    int marks = 0;
+    for (int y = 0; y < c.height; ++y) {
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(c.width), 0);
+      overlay.Apply(y, row);
+      const std::uint8_t* screen = pc.framebuffer.Row(y);
+      ASSERT_TRUE(std::equal(row.begin(), row.end(), screen)) << "row " << y;
+      caption += static_cast<int>(std::count(row.begin(), row.end(), 100));
+      marks += static_cast<int>(std::count(row.begin(), row.end(), 15));
+    }
+    EXPECT_GT(caption, 0);
+    EXPECT_GT(marks, 0);
+  }
 }
 
 }  // namespace

@@ -23,15 +23,6 @@ std::size_t Count(const std::string& text, const std::string& needle) {
   return n;
 }
 
-TEST(FrameImage, SixBitComponentsSpreadOverTheFullRange) {
-  EXPECT_EQ(Expand6(0), 0);
-  EXPECT_EQ(Expand6(63), 255);
-  EXPECT_EQ(Expand6(32), 130);
-  for (int c = 1; c < 64; ++c) {
-    EXPECT_GT(Expand6(static_cast<std::uint8_t>(c)), Expand6(static_cast<std::uint8_t>(c - 1)));
-  }
-}
-
 TEST(FrameImage, RgbaFollowsThePaletteChannelByChannel) {
   Framebuffer frame;
   // Distinct values per channel, so a swap of red and blue shows.

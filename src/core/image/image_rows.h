@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "pc/rgb.h"
+
 namespace veldan {
 
 enum class PixelKind { kIndexed, kGrey, kRgb };
-
-struct Rgb8 {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  bool operator==(const Rgb8&) const = default;
-};
 
 // The widest and tallest picture any reader accepts, and the most pixels.
 inline constexpr std::int64_t kMaxImageSide = 65535;

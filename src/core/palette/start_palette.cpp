@@ -59,11 +59,10 @@ const std::array<Rgb6, 256>& StartPalette() {
 }
 
 Palette StartPaletteTable() {
-  auto widen = [](std::uint8_t six) { return static_cast<std::uint8_t>((six << 2) | (six >> 4)); };
   Palette table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const Rgb6& c = kStartPalette[i];
-    table[i] = PaletteEntry{widen(c.blue), widen(c.green), widen(c.red), 0};
+    table[i] = PaletteEntry{Widen6(c.blue), Widen6(c.green), Widen6(c.red), 0};
   }
   return table;
 }

@@ -27,6 +27,12 @@ constexpr int CaptionSize(int videoMode) {
   }
 }
 
+// The caption is kept over the rows after this one (a real number, compared as such):
+// the bottom fifth of the picture.
+inline double BottomFifthAfter(int pictureHeight) {
+  return 0.8 * pictureHeight;
+}
+
 // Placed by the picture's height, not the screen's; a half goes to the even row.
 inline int CaptionTop(int pictureHeight) {
   return static_cast<int>(std::nearbyint(pictureHeight * 0.91));

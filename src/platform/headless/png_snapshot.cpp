@@ -15,9 +15,9 @@ std::string WritePngSnapshot(const Framebuffer& frame, const std::string& path) 
   std::array<std::uint8_t, 256 * 3> colormap{};
   for (std::size_t i = 0; i < 256; ++i) {
     const Rgb6& entry = frame.Palette()[i];
-    colormap[i * 3 + 0] = DisplayComponent(entry.red);
-    colormap[i * 3 + 1] = DisplayComponent(entry.green);
-    colormap[i * 3 + 2] = DisplayComponent(entry.blue);
+    colormap[i * 3 + 0] = Widen6(entry.red);
+    colormap[i * 3 + 1] = Widen6(entry.green);
+    colormap[i * 3 + 2] = Widen6(entry.blue);
   }
   png_image image;
   std::memset(&image, 0, sizeof image);

@@ -9,7 +9,7 @@ ArgbPalette ToArgbPalette(const std::array<Rgb6, 256>& palette) {
   ArgbPalette argb{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
     const Rgb6& c = palette[i];
-    argb[i] = Argb(Expand6To8(c.red), Expand6To8(c.green), Expand6To8(c.blue));
+    argb[i] = Argb(Widen6(c.red), Widen6(c.green), Widen6(c.blue));
   }
   return argb;
 }

@@ -10,12 +10,6 @@ namespace veldan {
 
 using ArgbPalette = std::array<std::uint32_t, 256>;
 
-// 8-bit value of a 6-bit palette component, so that 63 becomes 255.
-constexpr std::uint8_t Expand6To8(std::uint8_t c) {
-  c &= 63;
-  return static_cast<std::uint8_t>((c << 2) | (c >> 4));
-}
-
 constexpr std::uint32_t Argb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return 0xFF000000u | (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
 }

@@ -21,10 +21,7 @@ class BlockImage final : public FrameImage {
     std::string out;
     if (size.columns == 0) return out;
     std::array<Rgb8, 256> lut{};
-    for (std::size_t i = 0; i < lut.size(); ++i) {
-      const Rgb6& c = frame.Palette()[i];
-      lut[i] = {Expand6(c.red), Expand6(c.green), Expand6(c.blue)};
-    }
+    for (std::size_t i = 0; i < lut.size(); ++i) lut[i] = Widen6(frame.Palette()[i]);
     // Point samples at the middle of each half cell: coarse but cheap, and exact for
     // the flat areas (menus of colour cells, captions) this program draws.
     auto sample = [&](int column, int halfRow) {
@@ -60,8 +57,9 @@ class BlockImage final : public FrameImage {
 
  private:
   static Rgb8 Mean(Rgb8 a, Rgb8 b) {
-    return {static_cast<std::uint8_t>((a.r + b.r) / 2), static_cast<std::uint8_t>((a.g + b.g) / 2),
-            static_cast<std::uint8_t>((a.b + b.b) / 2)};
+    return {static_cast<std::uint8_t>((a.red + b.red) / 2),
+            static_cast<std::uint8_t>((a.green + b.green) / 2),
+            static_cast<std::uint8_t>((a.blue + b.blue) / 2)};
   }
   ImageTarget target_;
 };

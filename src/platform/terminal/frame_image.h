@@ -63,12 +63,6 @@ std::optional<ImagePixels> ChosenPixels(std::string_view value);
 ImageTarget DetectImageTarget(int cursesColors, bool utf8,
                               const std::function<bool()>& askSixel = {});
 
-// 8-bit value of a 6-bit palette component: 0..63 spread over 0..255.
-constexpr std::uint8_t Expand6(std::uint8_t c) {
-  c &= 63;
-  return static_cast<std::uint8_t>((c << 2) | (c >> 4));
-}
-
 // The frame through its palette as RGBA bytes, 4 per pixel, rows top to bottom.
 void FrameToRgba(const Framebuffer& frame, std::vector<std::uint8_t>& rgba);
 

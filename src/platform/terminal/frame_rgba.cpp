@@ -12,7 +12,7 @@ void FrameToRgba(const Framebuffer& frame, std::vector<std::uint8_t>& rgba) {
   std::array<std::uint32_t, 256> lut{};
   for (std::size_t i = 0; i < lut.size(); ++i) {
     const Rgb6& c = frame.Palette()[i];
-    const std::uint8_t bytes[4] = {Expand6(c.red), Expand6(c.green), Expand6(c.blue), 255};
+    const std::uint8_t bytes[4] = {Widen6(c.red), Widen6(c.green), Widen6(c.blue), 255};
     std::memcpy(&lut[i], bytes, 4);
   }
   auto pixels = frame.Pixels();

@@ -28,7 +28,7 @@ int NearestAnsi(Rgb8 c, int count) {
   int bestDistance = 1 << 30;
   for (int i = 0; i < count; ++i) {
     const Rgb8& a = kAnsi[static_cast<std::size_t>(i)];
-    int dr = a.r - c.r, dg = a.g - c.g, db = a.b - c.b;
+    int dr = a.red - c.red, dg = a.green - c.green, db = a.blue - c.blue;
     int d = dr * dr + dg * dg + db * db;
     if (d < bestDistance) {
       bestDistance = d;
@@ -41,7 +41,7 @@ int NearestAnsi(Rgb8 c, int count) {
 // Index in the 6x6x6 colour cube of 256-colour terminals.
 int CubeIndex(Rgb8 c) {
   auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
-  return 16 + 36 * level(c.r) + 6 * level(c.g) + level(c.b);
+  return 16 + 36 * level(c.red) + 6 * level(c.green) + level(c.blue);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void AppendSgrColor(std::string& out, bool background, Rgb8 c, ImageColors color
   switch (colors) {
     case ImageColors::kTrue:
       out += background ? "48;2;" : "38;2;";
-      out += std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b);
+      out += std::to_string(c.red) + ';' + std::to_string(c.green) + ';' + std::to_string(c.blue);
       return;
     case ImageColors::k256:
       out += background ? "48;5;" : "38;5;";

@@ -3,14 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/rgb.h"
 #include "platform/terminal/frame_image.h"
 
 namespace veldan {
-
-struct Rgb8 {
-  std::uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb8&) const = default;
-};
 
 // The numbers that set `c` as the foreground or background (no "ESC [" or "m"): direct
 // colour, the nearest of the 6x6x6 cube, or the nearest of the 16 or 8 ANSI colours.

@@ -31,8 +31,7 @@ std::optional<std::uint8_t> Background(const Framebuffer& frame, const PixelBox&
 }
 
 Rgb8 ColorOf(const Framebuffer& frame, std::uint8_t index) {
-  const Rgb6& c = frame.Palette()[index];
-  return {Expand6(c.red), Expand6(c.green), Expand6(c.blue)};
+  return Widen6(frame.Palette()[index]);
 }
 
 void AppendCharacter(std::string& out, std::uint8_t code, bool utf8) {

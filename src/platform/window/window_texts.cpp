@@ -99,7 +99,7 @@ Rows WithPaperAbove(const Framebuffer& frame, const TextEntry& entry, Rows rows,
 
 std::uint32_t ArgbOf(const Framebuffer& frame, std::uint8_t index) {
   const Rgb6& c = frame.Palette()[index];
-  return Argb(Expand6To8(c.red), Expand6To8(c.green), Expand6To8(c.blue));
+  return Argb(Widen6(c.red), Widen6(c.green), Widen6(c.blue));
 }
 
 std::optional<WindowText> Place(const Framebuffer& frame, const ScreenRect& picture,

@@ -1,5 +1,6 @@
 #include "screens/hidden/caption.h"
 
+#include "core/stereo/caption_and_marks.h"
 #include "core/stereo/caption_layout.h"
 
 namespace veldan {
@@ -12,11 +13,8 @@ int CaptionTopOf(const Program& program) {
 }  // namespace
 
 void DrawCaption(Program& program) {
-  GraphicsDevice& graphics = program.graphics;
-  graphics.SetColor(kCaptionColor);
-  const int size = CaptionSize(program.state.videoMode);
-  if (size > 0) graphics.SetTextStyle(0, 0, size);
-  graphics.OutTextXY(0, CaptionTopOf(program), kCaptionText);
+  DrawCaptionText(program.graphics, CaptionTopOf(program), CaptionSize(program.state.videoMode),
+                  kCaptionText);
 }
 
 CaptionRows CaptionRowsOf(const Program& program) {

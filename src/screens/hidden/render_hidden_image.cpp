@@ -15,12 +15,13 @@
 #include "core/bmp/row_reader.h"
 #include "core/file/byte_file.h"
 #include "core/file/replacing_file.h"
+#include "core/stereo/caption_and_marks.h"
+#include "core/stereo/caption_layout.h"
 #include "core/stereo/hidden_row.h"
 #include "pc/program_exit.h"
 #include "screens/display/bmp_refusal.h"
 #include "screens/display/display_bmp.h"
 #include "screens/hidden/caption.h"
-#include "screens/hidden/guide_marks.h"
 #include "screens/hidden/rows_ahead.h"
 #include "screens/palette/palette_key_loop.h"
 #include "services/no_file.h"
@@ -148,7 +149,7 @@ class RowLoop {
         patternRow_(program.rowBuffer),
         depthRow_(program.rowBuffer.data(), static_cast<std::size_t>(work_.Width())),
         hiddenRow_(program.rowBuffer.data(), static_cast<std::size_t>(work_.Width())),
-        bottomFifth_(0.8 * files.depth.info.biHeight) {}
+        bottomFifth_(BottomFifthAfter(files.depth.info.biHeight)) {}
 
   // Rows from the bottom up, until the top row is written or Esc is pressed.
   // With more than one core the rows are made ahead on workers (rows_ahead.h);
@@ -253,7 +254,7 @@ void FinishRun(Program& program, RunFiles& files) {
   program.state.abortRequested = false;
   const HiddenRowWork& work = program.hiddenWork;
   DrawGuideMarks(program.graphics,
-                 GuideMarkPlace{work.CenterX(), work.HalfRepeat(), files.depth.info.biHeight});
+                 PlaceGuideMarks(work.CenterX(), work.HalfRepeat(), files.depth.info.biHeight));
   PaletteKeyLoop(program);
 
   files.output.Seek(kColorTableOffset);
