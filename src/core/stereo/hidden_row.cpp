@@ -269,7 +269,7 @@ struct HiddenRowSteps {
     };
     // Under SYMM the loops may start beyond the stored row.
     LinkInOrder(
-        work.settings_.symmetry, w, work.Shift(work.centerX_),
+        work.settings_.symmetry, w, ShiftAt(work, 0),
         [&](int from, int to) {
           for (int x = std::max(from, kFirst); x < to; ++x) linkRight(x);
         },
@@ -284,7 +284,7 @@ struct HiddenRowSteps {
     std::int16_t* color = ColorAt(work, 0);
     const std::int16_t* shift = ShiftAt(work, 0);
     LinkInOrder(
-        work.settings_.symmetry, w, shift[work.centerX_],
+        work.settings_.symmetry, w, shift,
         [&](int from, int to) { LinkRightInside(color, shift, rs, from, to); },
         [&](int from) { LinkLeftInside(color, shift, rs, from); });
   }

@@ -46,9 +46,10 @@ void CutWindow(const T* row, int from, int to, int offset, U* out) {
 // The links of a row `width` pixels wide (> 0) in their order: LTR rightward from
 // 0, RTL leftward from the last pixel, SYMM rightward from the centre plus half its
 // shift, then leftward from the centre minus it (half of a negative odd shift goes
-// toward zero). right(from, to) and left(from) take the loops.
+// toward zero). `shift` points at pixel 0's shift; right(from, to) and left(from) take
+// the loops.
 template <typename Right, typename Left>
-void LinkInOrder(Symmetry symmetry, int width, int centerShift, Right right, Left left) {
+void LinkInOrder(Symmetry symmetry, int width, const std::int16_t* shift, Right right, Left left) {
   const int center = width / 2;
   switch (symmetry) {
     case Symmetry::kLtr:
@@ -58,7 +59,7 @@ void LinkInOrder(Symmetry symmetry, int width, int centerShift, Right right, Lef
       left(width - 1);
       break;
     case Symmetry::kSymm: {
-      const int h = centerShift / 2;
+      const int h = shift[center] / 2;
       right(center + h, width);
       left(center - h);
       break;

@@ -45,7 +45,7 @@ void WideRow::Compute(std::span<const std::uint8_t> depth, std::span<std::uint16
   // Under SYMM the loops may start outside the picture, where pixels have no depth
   // (shift 0); the extended row holds every target, so no link needs a guard.
   LinkInOrder(
-      settings_.symmetry, w, s[w / 2],
+      settings_.symmetry, w, s,
       [&](int from, int to) {
         int x = from;
         for (; x < 0 && x < to; ++x) c[x + rs] = c[x];
