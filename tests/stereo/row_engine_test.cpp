@@ -196,5 +196,25 @@ TEST(WideRow, FollowsTheLinkModelOfTheCore) {
   }
 }
 
+// A centre so near under SYMM that its links start beyond both edges of the picture:
+// rows of any width drop none of them.
+TEST(WideRow, TakesTheLinksFromBeyondThePicture) {
+  for (const int depth : {100, 255}) {
+    HiddenRowSettings s = Settings(60, Symmetry::kSymm, true, 10.0);
+    const int width = 300;
+    const Bytes depths(static_cast<std::size_t>(width), static_cast<std::uint8_t>(depth));
+    Bytes columns(static_cast<std::size_t>(s.patternWidth));
+    for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = static_cast<std::uint8_t>(i);
+    const Bytes want = ReferenceWideRow(depths, columns, s);
+    WideRow wide(s, width);
+    std::vector<std::uint16_t> got(static_cast<std::size_t>(width));
+    wide.Compute(depths, got);
+    for (int x = 0; x < width; ++x) {
+      ASSERT_EQ(got[static_cast<std::size_t>(x)], want[static_cast<std::size_t>(x)])
+          << "depth " << depth << " x " << x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veldan::test
