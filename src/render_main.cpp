@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/image/image_rows.h"
+#include "core/stereo/row_engine.h"
 #include "pc/fatal_signals.h"
 #include "render/abrupt_end.h"
 #include "render/depth_fit.h"
@@ -207,9 +208,9 @@ RenderSettings SettingsOf(const Options& o) {
                                 : DepthMode::kAuto;
   s.seed = o.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
   s.oversample = o.oversample;
-  s.hsr = o.algorithm == "hsr";
+  s.algorithm = o.algorithm;
   s.inPlace = o.inPlace;
-  if (s.hsr && o.oversample > 1) {
+  if (s.algorithm == "hsr" && o.oversample > 1) {
     throw UsageError("--oversample goes with --algorithm classic only");
   }
   s.jobs =
@@ -761,7 +762,7 @@ int main(int argc, char** argv) {
   app.add_option("--algorithm", o.algorithm,
                  "classic (the program's forward links, default) or hsr (symmetric, with "
                  "hidden-surface removal)")
-      ->check(CLI::IsMember({"classic", "hsr"}));
+      ->check(CLI::IsMember(veldan::RowEngineNames()));
   app.add_option("--oversample", o.oversample,
                  "1..8: links in shifts of 1/N pixel, for smoother depth (default 1)")
       ->check(CLI::Range(1, 8));

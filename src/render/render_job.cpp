@@ -11,16 +11,14 @@
 #include <vector>
 
 #include "core/image/bmp_rows.h"
+#include "core/stereo/row_engine.h"
 #include "render/depth_fit.h"
 #include "render/depth_values.h"
 #include "render/drawn_depth.h"
-#include "render/fine_row.h"
-#include "render/hsr_row.h"
 #include "render/image_sink.h"
 #include "render/open_image.h"
 #include "render/overlay.h"
 #include "render/pattern_fit.h"
-#include "render/row_algorithm.h"
 #include "render/size_text.h"
 
 namespace veldan {
@@ -74,63 +72,20 @@ struct Pipeline {
 struct RowMaker {
   const PatternTile& pattern;
   const Overlay& overlay;
-  HiddenRowSettings rowSettings;
   Colors256 overlayColors;
-  int width = 0;
   int height = 0;
   bool bottomUpRows = false;  // the reader's order
 
-  // Row `t` of the reader's order, depths in, output pixels out; `fine` when the
-  // rows are oversampled.
-  void Make(RowAlgorithm& algorithm, FineRow* fine, HsrRow* hsr,
-            std::vector<std::uint16_t>& columns, std::int64_t t,
-            std::span<const std::uint8_t> depth, std::span<std::uint8_t> out) const {
+  // Row `t` of the reader's order, depths in, output pixels out.
+  void Make(RowEngine& engine, std::int64_t t, std::span<const std::uint8_t> depth,
+            std::span<std::uint8_t> out) const {
     const std::int64_t y = bottomUpRows ? height - 1 - t : t;  // from the top
     const std::int64_t k = height - 1 - y;                     // from the bottom
-    const std::span<const std::uint8_t> patternRow = pattern.RowFromBottom(k);
-    if (hsr != nullptr) {
-      hsr->Compute(depth, columns);
-      ColoursOf(columns, patternRow, out);
-      if (pattern.trueColor) {
-        overlay.ApplyRgb(y, out, overlayColors);
-      } else {
-        overlay.Apply(y, out);
-      }
-      return;
-    }
-    if (fine != nullptr) {
-      fine->Compute(depth, patternRow, pattern.trueColor, out);
-      if (pattern.trueColor) {
-        overlay.ApplyRgb(y, out, overlayColors);
-      } else {
-        overlay.Apply(y, out);
-      }
-      return;
-    }
-    if (!pattern.trueColor) {
-      algorithm.ComputeIndexed(depth, patternRow, out);
+    engine.Make(depth, pattern.RowFromBottom(k), out);
+    if (pattern.trueColor) {
+      overlay.ApplyRgb(y, out, overlayColors);
+    } else {
       overlay.Apply(y, out);
-      return;
-    }
-    algorithm.ComputeColumns(depth, columns);
-    ColoursOf(columns, patternRow, out);
-    overlay.ApplyRgb(y, out, overlayColors);
-  }
-
-  // The pixels of pattern columns: indices, or red, green, blue.
-  void ColoursOf(const std::vector<std::uint16_t>& columns,
-                 std::span<const std::uint8_t> patternRow, std::span<std::uint8_t> out) const {
-    if (!pattern.trueColor) {
-      for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-        out[x] = patternRow[columns[x]];
-      }
-      return;
-    }
-    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-      const std::uint8_t* c = patternRow.data() + 3 * static_cast<std::size_t>(columns[x]);
-      out[3 * x] = c[0];
-      out[3 * x + 1] = c[1];
-      out[3 * x + 2] = c[2];
     }
   }
 };
@@ -241,7 +196,9 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
       width, height, rowSettings.repeatScale, settings.caption != CaptionMode::kNone,
       settings.caption == CaptionMode::kText ? settings.captionText : "", settings.guideMarks);
   const Overlay overlay(plan, width, height);
-  const RowMaker maker{pattern, overlay, rowSettings, StartColors(), width, height, bottomUpRows};
+  const RowMaker maker{pattern, overlay, StartColors(), height, bottomUpRows};
+  const RowEngineMaker makeEngine = ChooseRowEngine(settings.algorithm, settings.oversample);
+  const RowPixels pixels = pattern.trueColor ? RowPixels::kRgb : RowPixels::kIndices;
 
   const std::size_t readerRowBytes = info.RowBytes();
   const std::size_t outRowBytes = static_cast<std::size_t>(width) * (shape.indexed ? 1 : 3);
@@ -259,16 +216,8 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
 
   auto worker = [&]() {
     try {
-      RowAlgorithm algorithm(rowSettings, width);
-      std::unique_ptr<FineRow> fine;
-      if (settings.oversample > 1) {
-        fine = std::make_unique<FineRow>(rowSettings, width, settings.oversample);
-      }
-      std::unique_ptr<HsrRow> hsr;
-      if (settings.hsr)
-        hsr = std::make_unique<HsrRow>(width, rowSettings.repeatScale, settings.zScale,
-                                       settings.hideType == HideType::kInvert);
-      std::vector<std::uint16_t> columns(static_cast<std::size_t>(width));
+      const std::unique_ptr<RowEngine> engine = makeEngine();
+      engine->Start(rowSettings, width, pixels);
       for (;;) {
         std::int64_t sequence = 0;
         {
@@ -293,7 +242,7 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
               static_cast<std::size_t>(r) * width, static_cast<std::size_t>(width));
           const auto o =
               std::span(b.out).subspan(static_cast<std::size_t>(r) * outRowBytes, outRowBytes);
-          maker.Make(algorithm, fine.get(), hsr.get(), columns, b.firstRow + r, d, o);
+          maker.Make(*engine, b.firstRow + r, d, o);
         }
         std::lock_guard<std::mutex> guard(pipe.lock);
         b.state = Block::State::kComputed;

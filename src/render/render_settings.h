@@ -27,9 +27,9 @@ struct RenderSettings {
   DepthMode depth = DepthMode::kAuto;
   std::uint32_t seed = 0;
   int jobs = 1;
-  int oversample = 1;    // 1..8: links in shifts of 1/oversample pixel
-  bool hsr = false;      // the symmetric algorithm with hidden-surface removal
-  bool inPlace = false;  // an earlier output in a locked folder may be written over
+  int oversample = 1;                 // 1..8: links in shifts of 1/oversample pixel
+  std::string algorithm = "classic";  // the row algorithm (row_engine.h)
+  bool inPlace = false;               // an earlier output in a locked folder may be written over
   // No -z: the depths are fitted to the repeat, the nearest separation this share
   // of the farthest (depth_fit.h).
   bool fitDepth = false;

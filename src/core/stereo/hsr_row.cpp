@@ -1,4 +1,4 @@
-#include "render/hsr_row.h"
+#include "core/stereo/hsr_row.h"
 
 #include <algorithm>
 #include <cmath>

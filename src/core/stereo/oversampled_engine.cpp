@@ -1,8 +1,10 @@
-#include "render/fine_row.h"
+#include "core/stereo/oversampled_engine.h"
+
+#include <algorithm>
 
 namespace veldan {
 
-HiddenRowSettings FineRow::Finer(const HiddenRowSettings& settings, int n) {
+HiddenRowSettings OversampledEngine::Finer(const HiddenRowSettings& settings, int n) {
   HiddenRowSettings fine = settings;
   fine.zScale = settings.zScale * n;
   fine.repeatScale = static_cast<std::int16_t>(settings.repeatScale * n);
@@ -10,23 +12,27 @@ HiddenRowSettings FineRow::Finer(const HiddenRowSettings& settings, int n) {
   return fine;
 }
 
-FineRow::FineRow(const HiddenRowSettings& settings, int width, int n)
-    : width_(width),
-      n_(n),
-      fine_(Finer(settings, n), width * n),
-      depth_(static_cast<std::size_t>(width) * static_cast<std::size_t>(n)),
-      columns_(depth_.size()) {}
+OversampledEngine::OversampledEngine(int n) : n_(n) {}
 
-void FineRow::Compute(std::span<const std::uint8_t> depth, std::span<const std::uint8_t> patternRow,
-                      bool trueColor, std::span<std::uint8_t> out) {
+void OversampledEngine::Start(const HiddenRowSettings& settings, int width, RowPixels pixels) {
+  width_ = std::max(width, 0);
+  pixels_ = pixels;
+  fine_.Start(Finer(settings, n_), width_ * n_, RowPixels::kIndices);
+  depth_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(n_));
+  columns_.resize(depth_.size());
+}
+
+void OversampledEngine::Make(std::span<const std::uint8_t> depth,
+                             std::span<const std::uint8_t> patternRow,
+                             std::span<std::uint8_t> out) {
   const auto n = static_cast<std::size_t>(n_);
   const auto w = static_cast<std::size_t>(width_);
   for (std::size_t x = 0; x < w; ++x) {
     for (std::size_t k = 0; k < n; ++k) depth_[x * n + k] = depth[x];
   }
-  // Column c of the fine pattern row is column c / n of the tile's row.
-  fine_.ComputeColumns(depth_, columns_);
-  if (!trueColor) {
+  // Column c of the fine pattern row is column c / n of the pattern's row.
+  fine_.Columns(depth_, columns_);
+  if (pixels_ == RowPixels::kIndices) {
     for (std::size_t x = 0; x < w; ++x) out[x] = patternRow[columns_[x * n + n / 2] / n];
     return;
   }

@@ -1,8 +1,9 @@
 #pragma once
-// The row algorithm's link model for rows of any width (the core's is bounded by the
-// program's 2048-pixel row buffer). It carries pattern columns instead of colours:
-// the fill is the same for every row, so it is made once, and a row costs its links
-// and its cut. Its extended row is wide enough that no link ever leaves it.
+// The row algorithm's link model for rows of any width (the program's is bounded by
+// its 2048-pixel row buffer). It carries pattern columns instead of colours: the fill
+// is the same for every row, so it is made once, and a row costs its links and its
+// cut. Its extended row is wide enough that no link ever leaves it.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,8 +27,5 @@ class WideRow {
   std::vector<std::uint16_t> column_;  // the extended row being linked
   std::vector<std::int16_t> shift_;    // shifts of the picture's pixels
 };
-
-// The pattern column of position x of the extended row before any link (repeat > 0).
-int FillColumn(std::int64_t x, int patternWidth, int repeat);
 
 }  // namespace veldan
