@@ -212,17 +212,16 @@ const veldanUploads = (() => {
       note(`${original} was not converted: ${problem}.`, true);
       return;
     }
-    const { kept } = await page.fileStored();
-    if (!kept) {
-      note(`${name} was converted, but this browser's storage refused it: it is gone after a ` +
-           'reload unless you download it.', true);
-      return;
-    }
+    const saved = page.fileStored();
     const size = `${width} x ${height}`;
     const kind = use === 'pattern' ? '256 colours' : 'grey levels';
     const why = scaled ? `, scaled down from ${bitmap.width} x ${bitmap.height}: VELDAN takes ` +
       `a ${uses[use].what} at most ${uses[use].maxWidth} pixels wide` : '';
     note(`${name}: ${original} as a ${uses[use].what}, ${size} pixels in ${kind}${why}.`);
+    if (!(await saved).kept) {
+      note(`${name} was converted, but this browser's storage refused it: it is gone after a ` +
+           'reload unless you download it.', true);
+    }
   }
 
   function offerConversion(original, bitmap, why) {
