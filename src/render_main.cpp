@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "core/image/image_rows.h"
+#include "core/patterns/generated_pattern.h"
 #include "core/stereo/row_engine.h"
 #include "pc/fatal_signals.h"
 #include "render/abrupt_end.h"
 #include "render/depth_fit.h"
 #include "render/drawn_depth.h"
+#include "render/generated_tile.h"
 #include "render/gif_writer.h"
 #include "render/grey_picture.h"
 #include "render/output_clash.h"
@@ -38,7 +40,9 @@
 #include "render/run_summary.h"
 #include "render/size_text.h"
 #include "render/standard_streams.h"
+#include "render/texture.h"
 #include "render/unwritten_output.h"
+#include "render/view_picture.h"
 
 namespace veldan {
 namespace {
@@ -52,6 +56,7 @@ constexpr char kUsage[] =
     "       veldan-render DEPTH... -p PATTERN -O DIR [options]\n"
     "       veldan-render (--shape NAME | --message TEXT) -p PATTERN -o FILE [options]\n"
     "       veldan-render --reveal HIDDEN -o DEPTH [options]\n"
+    "       veldan-render (DEPTH | --reveal HIDDEN) --view pair|cross|anaglyph|wiggle -o FILE\n"
     "       veldan-render --help | --version\n";
 
 struct UsageError : std::runtime_error {
@@ -93,6 +98,16 @@ struct Options {
   std::optional<std::string> depthFraction;  // --depth-fraction F
   bool magnifyGiven = false;                 // --magnify: the pattern's size is the user's
   bool inPlace = false;                      // --in-place
+  // Views and textures (view_picture.h, texture.h).
+  std::string view = "stereogram";  // --view
+  std::string pairWidth = "full";   // --pair-width
+  std::string anaglyphColors = "red-cyan";
+  std::optional<double> separation;  // --separation PX
+  std::string texture;               // --texture FILE
+  bool tileable = false;             // --tileable
+  bool framesGiven = false;
+  bool delayGiven = false;
+  bool View() const { return view != "stereogram"; }
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -157,8 +172,26 @@ void ParsePalette(const std::string& text, RenderSettings& s) {
   }
 }
 
-// The pattern: a file, or the program's random-dot generator at WxH (100x100).
-PatternTile MakePattern(const std::string& text, std::uint32_t seed) {
+// A generated pattern is as wide as the repeat (100 without -r), so that it joins
+// itself at every repeat, and 100 rows high.
+std::optional<PatternTile> GeneratedPatternTile(const std::string& text, int repeat,
+                                                std::uint32_t seed) {
+  std::optional<GeneratedPattern> generated;
+  try {
+    generated = ParseGeneratedPattern(text);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(std::string("--pattern ") + e.what());
+  }
+  if (!generated) return std::nullopt;
+  return GeneratedTile(*generated, repeat > 0 ? repeat : 100, 100, seed);
+}
+
+// The pattern: a file, the program's random-dot generator at WxH (100x100), or a
+// generated one.
+PatternTile MakePattern(const std::string& text, std::uint32_t seed, int repeat) {
+  if (std::optional<PatternTile> generated = GeneratedPatternTile(text, repeat, seed)) {
+    return *generated;
+  }
   if (text == "random" || text.rfind("random=", 0) == 0) {
     int width = 100;
     int height = 100;
@@ -224,7 +257,9 @@ RenderSettings SettingsOf(const Options& o) {
     }
     s.depthFraction = *f;
   }
-  s.fitPattern = !o.magnifyGiven;
+  // A generated pattern is made at the repeat: nothing to fit.
+  s.fitPattern = !o.magnifyGiven && !ParseGeneratedPattern(o.pattern);
+  s.tileable = o.tileable;
   return s;
 }
 
@@ -452,7 +487,8 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
 }
 
 bool IsRandomPattern(const std::string& text) {
-  return text.empty() || text == "random" || text.rfind("random=", 0) == 0;
+  return text.empty() || text == "random" || text.rfind("random=", 0) == 0 ||
+         text.rfind("noise=", 0) == 0 || text.rfind("dots=", 0) == 0;
 }
 
 // The files a run reads.
@@ -464,6 +500,7 @@ std::vector<RunFile> RunInputs(const Options& o) {
     inputs.push_back(RunFile{"the colour map", o.palette.substr(4), {}});
   }
   if (!o.reveal.empty()) inputs.push_back(RunFile{"the hidden image", o.reveal, {}});
+  if (!o.texture.empty()) inputs.push_back(RunFile{"the texture", o.texture, {}});
   return inputs;
 }
 
@@ -507,9 +544,18 @@ int Run(const Options& options, const ClosedStreams& closed) {
   // Heard from the first read on, before any new file exists; blocked before any
   // thread starts, so every thread leaves the signals to the watch.
   SignalWatch watch;
-  PatternTile pattern =
-      Magnify(MakePattern(options.pattern.empty() ? "random" : options.pattern, settings.seed),
-              settings.magnify);
+  PatternTile pattern = Magnify(MakePattern(options.pattern.empty() ? "random" : options.pattern,
+                                            settings.seed, settings.repeat),
+                                settings.magnify);
+  std::optional<Texture> texture;
+  if (!options.texture.empty()) {
+    try {
+      texture = LoadTexture(options.texture);
+    } catch (const ImageError& e) {
+      Report(options.texture + ": " + e.what());
+      return kExitFailed;
+    }
+  }
   CheckRepeat(settings.repeat, pattern.width);
   CheckOversample(settings.oversample, settings.repeat, pattern.width);
   if (pattern.trueColor && settings.palette != PaletteSource::kPattern) {
@@ -563,7 +609,8 @@ int Run(const Options& options, const ClosedStreams& closed) {
         palette,
         watch.Cancel(),
         [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); },
-        warn};
+        warn,
+        texture ? &*texture : nullptr};
     return Animate(options, jobs, context, bar, watch, summary);
   }
   int made = 0;
@@ -578,7 +625,8 @@ int Run(const Options& options, const ClosedStreams& closed) {
         palette,
         watch.Cancel(),
         [&bar](std::int64_t done, std::int64_t total) { bar.Rows(done, total); },
-        warn};
+        warn,
+        texture ? &*texture : nullptr};
     try {
       written += RenderFile(job, context);
       ++made;
@@ -604,6 +652,131 @@ int Run(const Options& options, const ClosedStreams& closed) {
   return failed > 0 ? kExitFailed : 0;
 }
 
+// --view, --texture and --tileable: what goes with what, checked once after parsing.
+void CheckViewOptions(const Options& o, bool pairWidthGiven, bool coloursGiven) {
+  if (!o.View()) {
+    if (o.separation) throw UsageError("--separation goes with --view");
+    if (pairWidthGiven) throw UsageError("--pair-width goes with --view pair or cross");
+    if (coloursGiven) throw UsageError("--anaglyph-colors goes with --view anaglyph");
+  } else {
+    if (o.animate) throw UsageError("--view makes its own pictures: leave out --animate");
+    if (o.tileable) throw UsageError("--tileable makes hidden images, not a --view");
+    if (!o.pattern.empty()) throw UsageError("a --view shows --texture or a relief: leave out -p");
+    if (o.output.empty()) throw UsageError("--view makes one picture: give -o FILE");
+    if (o.depths.size() > 1) throw UsageError("--view takes one depth map");
+    if (pairWidthGiven && o.view != "pair" && o.view != "cross") {
+      throw UsageError("--pair-width goes with --view pair or cross");
+    }
+    if (coloursGiven && o.view != "anaglyph") {
+      throw UsageError("--anaglyph-colors goes with --view anaglyph");
+    }
+    const bool wiggle = o.view == "wiggle";
+    if (wiggle && LowerExtension(o.output) != "gif") {
+      throw UsageError("--view wiggle makes a GIF: give -o FILE.gif");
+    }
+    if (!wiggle && (o.framesGiven || o.delayGiven)) {
+      throw UsageError("--frames and --delay go with --animate or --view wiggle");
+    }
+    if (wiggle && o.framesGiven && o.frames % 2 != 0) {
+      throw UsageError(
+          "--view wiggle takes an even --frames, so that its middle frame is the "
+          "right view, not " +
+          std::to_string(o.frames));
+    }
+  }
+  if (!o.texture.empty() && !o.pattern.empty() && !o.View()) {
+    throw UsageError("--texture colours the picture: leave out -p");
+  }
+  if ((!o.texture.empty() || o.tileable) && !o.View() &&
+      (o.algorithm != "classic" || o.oversample > 1)) {
+    throw UsageError(std::string(o.tileable ? "--tileable" : "--texture") +
+                     " links chains of its own: leave out --algorithm and --oversample");
+  }
+  if ((!o.texture.empty() || o.tileable) && !o.reveal.empty() && !o.View()) {
+    throw UsageError(
+        "--reveal makes a depth map: --texture and --tileable go with --view or a "
+        "render");
+  }
+}
+
+ViewSettings ViewSettingsOf(const Options& o) {
+  ViewSettings v;
+  v.kind = o.view == "pair"     ? ViewKind::kPair
+           : o.view == "cross"  ? ViewKind::kCross
+           : o.view == "wiggle" ? ViewKind::kWiggle
+                                : ViewKind::kAnaglyph;
+  v.halfWidth = o.pairWidth == "half";
+  v.colours = o.anaglyphColors == "green-magenta" ? AnaglyphColours::kGreenMagenta
+              : o.anaglyphColors == "amber-blue"  ? AnaglyphColours::kAmberBlue
+                                                  : AnaglyphColours::kRedCyan;
+  v.separation = o.separation.value_or(0);
+  v.frames = o.framesGiven ? o.frames : 2;
+  v.delayMs = o.delay;
+  v.inPlace = o.inPlace;
+  if (v.kind != ViewKind::kWiggle) {
+    const std::optional<OutputFormat> format =
+        o.format.empty() ? FormatNamed(LowerExtension(o.output)) : FormatNamed(o.format);
+    if (!format) throw UsageError(UnwrittenOutput(o.output));
+    v.format = *format;
+  } else if (!o.format.empty()) {
+    throw UsageError("--view wiggle writes a GIF: leave out --format");
+  }
+  return v;
+}
+
+// The view of `depth` into -o; the run's exit code.
+int MakeView(const Options& o, const ViewSettings& view, const DepthPicture& depth,
+             const RunSummary& summary) {
+  std::optional<Texture> texture;
+  try {
+    if (!o.texture.empty()) texture = LoadTexture(o.texture);
+  } catch (const ImageError& e) {
+    Report(o.texture + ": " + e.what());
+    return kExitFailed;
+  }
+  try {
+    WriteView(o.output, view, depth, texture ? &*texture : nullptr);
+  } catch (const ClosedPipe&) {
+    return kExitClosedPipe;
+  } catch (const OutputError& e) {
+    Report(o.output + ": " + e.what());
+    return kExitFailed;
+  }
+  summary.Made(1, 1, 0, o.view + " view");
+  return 0;
+}
+
+// --view from a depth map (a file or drawn).
+int RunView(const Options& o, const ClosedStreams& closed) {
+  CheckSources(o);
+  const ViewSettings view = ViewSettingsOf(o);
+  const std::vector<RunFile> outputs = RunOutputs(o, {});
+  if (const auto fault = CheckFiles(RunInputs(o), outputs, closed)) {
+    Report(*fault);
+    return kExitFailed;
+  }
+  SignalWatch watch;
+  const RenderSettings settings = SettingsOf(o);
+  std::optional<DrawnDepth> drawn;
+  RenderJob job{o.depths.empty() ? std::string("--shape ") + o.shape : o.depths.front(), o.output};
+  if (o.Drawn()) {
+    const Size size = ParseSize(o.size);
+    const Shape shape = o.shape.empty() ? Shape::kMessage : *ShapeNamed(o.shape);
+    drawn = DrawDepth(shape, size.width, size.height, settings.seed, o.message.value_or(""));
+    job.drawn = &*drawn;
+  }
+  const RunSummary summary(o.quiet, o.verbose);
+  DepthPicture depth;
+  try {
+    depth = ReadDepthPicture(job, settings.depth);
+  } catch (const ImageError& e) {
+    Report(job.depthPath + ": " + e.what());
+    return kExitFailed;
+  }
+  if (watch.Cancel().load()) return Interrupted(o.output, watch);
+  return MakeView(o, view, depth, summary);
+}
+
 // The fewest rows a hidden image may have to be revealed.
 constexpr int kRevealRows = 4;
 
@@ -615,8 +788,11 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
   if (o.output.empty()) throw UsageError("--reveal takes -o FILE for the depth map");
   if (!o.pattern.empty()) throw UsageError("--reveal needs no pattern: leave out -p");
   if (o.depthFraction) throw UsageError("--depth-fraction goes with a render, not --reveal");
+  std::optional<ViewSettings> view;
+  if (o.View()) view = ViewSettingsOf(o);
   std::optional<OutputFormat> format =
       o.format.empty() ? FormatNamed(LowerExtension(o.output)) : FormatNamed(o.format);
+  if (view) format = view->format;
   if (!format) throw UsageError(UnwrittenOutput(o.output));
   if (const auto fault = CheckFiles(RunInputs(o), {RunFile{"-o", o.output, {}}}, closed)) {
     Report(*fault);
@@ -668,6 +844,11 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
   if (!revealed.found) {
     Report(o.reveal + ": no part of it repeats as a hidden image does: nothing was made");
     return kExitFailed;
+  }
+  if (view) {
+    // The revealed depth, near bright, is the view's depth map.
+    return MakeView(o, *view, DepthPicture{revealed.width, revealed.height, revealed.grey, 255},
+                    summary);
   }
   try {
     WriteGreyPicture(o.output, *format, revealed.width, revealed.height, revealed.grey,
@@ -772,11 +953,33 @@ int main(int argc, char** argv) {
   app.add_flag("--animate", o.animate,
                "an animated GIF in -o FILE.gif: one depth map cycles the --palette random=N walk, "
                "several are one frame each");
-  auto* frames = app.add_option("--frames", o.frames, "palette-cycling frames 2..256 (default 32)")
+  auto* frames = app.add_option("--frames", o.frames,
+                                "palette-cycling frames 2..256 (default 32), or a wiggle's (even, "
+                                "default 2)")
                      ->check(CLI::Range(2, 256));
   auto* delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
                     ->check(CLI::Range(10, 655350));
   app.add_option("--save-depth", o.saveDepth, "keep the drawn depth map in FILE (.bmp .png .ppm)");
+  app.add_option("--view", o.view,
+                 "stereogram (the hidden image, default), pair (left | right), cross (right | "
+                 "left), anaglyph or wiggle (an animated GIF): views of the depth map or of "
+                 "--reveal's")
+      ->check(CLI::IsMember({"stereogram", "pair", "cross", "anaglyph", "wiggle"}));
+  auto* pairWidth =
+      app.add_option("--pair-width", o.pairWidth, "full (default) or half: each view's width")
+          ->check(CLI::IsMember({"full", "half"}));
+  auto* anaglyphColors = app.add_option("--anaglyph-colors", o.anaglyphColors,
+                                        "red-cyan (default), green-magenta or amber-blue")
+                             ->check(CLI::IsMember({"red-cyan", "green-magenta", "amber-blue"}));
+  app.add_option("--separation", o.separation,
+                 "the views' largest disparity in pixels, 1..1000 (default a 40th of the width)")
+      ->check(CLI::Range(1.0, 1000.0));
+  app.add_option("--texture", o.texture,
+                 "a picture laid onto the surface, tiled from the top left: the colours of a "
+                 "hidden image (instead of -p) or of a --view");
+  app.add_flag("--tileable", o.tileable,
+               "links wrap round the width, the repeat made a divisor of it: the picture tiles "
+               "side by side with no seam");
   app.add_flag("--in-place", o.inPlace,
                "where no new file can be made beside an earlier output (a folder you may not "
                "write in), write over it (a failed render then leaves it half-made)");
@@ -789,8 +992,11 @@ int main(int argc, char** argv) {
     o.symmetryGiven = symmetry->count() > 0;
     o.zGiven = zScale->count() > 0;
     o.magnifyGiven = magnify->count() > 0;
-    if (!o.animate && (frames->count() > 0 || delay->count() > 0)) {
-      throw veldan::UsageError("--frames and --delay go with --animate");
+    o.framesGiven = frames->count() > 0;
+    o.delayGiven = delay->count() > 0;
+    veldan::CheckViewOptions(o, pairWidth->count() > 0, anaglyphColors->count() > 0);
+    if (!o.animate && o.view != "wiggle" && (o.framesGiven || o.delayGiven)) {
+      throw veldan::UsageError("--frames and --delay go with --animate or --view wiggle");
     }
     if (o.animate && !o.reveal.empty())
       throw veldan::UsageError("--animate makes hidden images, not --reveal");
@@ -804,7 +1010,8 @@ int main(int argc, char** argv) {
     return veldan::kExitUsage;
   }
   try {
-    return o.reveal.empty() ? veldan::Run(o, closed) : veldan::RunReveal(o, closed);
+    if (!o.reveal.empty()) return veldan::RunReveal(o, closed);
+    return o.View() ? veldan::RunView(o, closed) : veldan::Run(o, closed);
   } catch (const veldan::UsageError& e) {
     std::fprintf(stderr, "veldan-render: %s\n%s\n", e.what(), veldan::kHint);
     return veldan::kExitUsage;

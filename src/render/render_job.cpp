@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/image/bmp_rows.h"
+#include "core/stereo/chain_engine.h"
 #include "core/stereo/row_engine.h"
+#include "core/stereo/tileable_engine.h"
 #include "render/depth_fit.h"
 #include "render/depth_values.h"
 #include "render/drawn_depth.h"
@@ -20,6 +22,7 @@
 #include "render/overlay.h"
 #include "render/pattern_fit.h"
 #include "render/size_text.h"
+#include "render/texture.h"
 
 namespace veldan {
 namespace {
@@ -131,10 +134,34 @@ struct MapPlan {
 MapPlan PlanMap(const RenderJob& job, const RenderContext& context, const ImageInfo& info) {
   MapPlan plan{std::nullopt, context.settings};
   const PatternTile& given = context.pattern;
-  if (context.settings.fitPattern && given.trueColor) {
+  const int mapWidth = static_cast<int>(info.width);
+  if (context.texture != nullptr) {
+    if (mapWidth > kMaxPatternWidth) {
+      throw ImageError("too wide to lay a texture on: " + std::to_string(mapWidth) +
+                       " pixels (at most " + std::to_string(kMaxPatternWidth) + ")");
+    }
+    // No pattern to take a repeat from: an eighth of the picture, as for a photograph.
+    if (plan.settings.repeat == 0) plan.settings.repeat = std::max(30, mapWidth / 8);
+    plan.scaled = TexturePattern(*context.texture, mapWidth, static_cast<int>(info.height));
+  } else if (context.settings.fitPattern && given.trueColor) {
     plan.settings.repeat =
         PatternRepeat(given.width, static_cast<int>(info.width), context.settings.repeat);
     if (given.width > plan.settings.repeat) plan.scaled = ScaledDown(given, plan.settings.repeat);
+  }
+  if (context.settings.tileable) {
+    const int asked = plan.settings.repeat > 0 ? plan.settings.repeat : given.width;
+    const std::optional<int> fits = TileableRepeat(mapWidth, asked);
+    if (!fits) {
+      throw ImageError("cannot be made tileable: its width of " + std::to_string(mapWidth) +
+                       " pixels has no divisor from " + std::to_string(std::max(1, asked * 2 / 3)) +
+                       " to " + std::to_string(asked * 3 / 2) +
+                       " to repeat at (give another --repeat)");
+    }
+    if (*fits != asked && context.warn) {
+      context.warn(job.depthPath + ": --tileable: the repeat is " + std::to_string(*fits) +
+                   " pixels, a whole number of times in the width of " + std::to_string(mapWidth));
+    }
+    plan.settings.repeat = *fits;
   }
   const int repeat = plan.settings.repeat > 0 ? plan.settings.repeat : given.width;
   const DepthScale scale =
@@ -173,7 +200,7 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
   SinkShape shape;
   shape.width = width;
   shape.height = height;
-  shape.indexed = !context.pattern.trueColor;
+  shape.indexed = !pattern.trueColor;
   shape.palette = context.palette;
   // The program's header rule applies to the BMP depth maps it reads: indexed, of a
   // 40-byte or larger info header, rows bottom-up.
@@ -197,7 +224,11 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
       settings.caption == CaptionMode::kText ? settings.captionText : "", settings.guideMarks);
   const Overlay overlay(plan, width, height);
   const RowMaker maker{pattern, overlay, StartColors(), height, bottomUpRows};
-  const RowEngineMaker makeEngine = ChooseRowEngine(settings.algorithm, settings.oversample);
+  // Tileable rows join round the width; a texture colours chains from their roots.
+  const RowEngineMaker makeEngine = settings.tileable ? TileableEngineMaker()
+                                    : context.texture != nullptr
+                                        ? ChainEngineMaker()
+                                        : ChooseRowEngine(settings.algorithm, settings.oversample);
   const RowPixels pixels = pattern.trueColor ? RowPixels::kRgb : RowPixels::kIndices;
 
   const std::size_t readerRowBytes = info.RowBytes();

@@ -20,6 +20,7 @@ class RenderCancelled : public std::runtime_error {
 };
 
 struct DrawnDepth;
+struct Texture;
 
 struct RenderJob {
   std::string depthPath;   // the depth map's file, or what drew it ("--shape sphere")
@@ -37,6 +38,9 @@ struct RenderContext {
   std::function<void(std::int64_t done, std::int64_t total)> progress;
   // Called with what the user should know of a map's render ("fitted to ...").
   std::function<void(const std::string& warning)> warn;
+  // Laid onto the surface instead of the pattern: each chain of linked pixels takes
+  // its colour at the chain's root (texture.h).
+  const Texture* texture = nullptr;
 };
 
 // Makes the output and gives its length in bytes; ImageError for a depth map that

@@ -36,6 +36,9 @@ struct RenderSettings {
   double depthFraction = 0.8;
   // No --magnify: a true-colour pattern is sized to the picture (pattern_fit.h).
   bool fitPattern = false;
+  // Links wrap round the picture's width, the repeat made a divisor of it
+  // (chain_engine.h): the picture tiles side by side with no seam.
+  bool tileable = false;
 };
 
 // The row algorithm's settings for a pattern `patternWidth` pixels wide.

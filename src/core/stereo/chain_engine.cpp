@@ -1,7 +1,6 @@
 #include "core/stereo/chain_engine.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/stereo/pattern_colours.h"
 
@@ -30,14 +29,9 @@ void ChainEngine::Roots(std::span<const std::uint8_t> depth, std::span<std::uint
   for (int x = 0; x < width_; ++x) parent_[static_cast<std::size_t>(x)] = x;
   for (int x = 0; x < width_; ++x) {
     const int separation = std::max(1, repeat_ - shifts_.table[depth[static_cast<std::size_t>(x)]]);
-    int left = x - separation / 2;
-    int right = left + separation;
-    if (wrap_) {
-      left = ((left % width_) + width_) % width_;
-      right = right % width_;
-    } else if (left < 0 || right >= width_) {
-      continue;
-    }
+    const int left = x - separation / 2;
+    const int right = left + separation;
+    if (left < 0 || right >= width_) continue;
     const int a = Find(left);
     const int b = Find(right);
     // The smaller root stays: a chain's root is its leftmost pixel.
@@ -55,19 +49,8 @@ void ChainEngine::Make(std::span<const std::uint8_t> depth,
   PatternColours(columns_, patternRow, pixels_, out);
 }
 
-RowEngineMaker ChainEngineMaker(bool wrap) {
-  return [wrap] { return std::make_unique<ChainEngine>(wrap); };
-}
-
-std::optional<int> TileableRepeat(int width, int repeat) {
-  std::optional<int> best;
-  const int low = std::max(1, repeat * 2 / 3);
-  const int high = repeat * 3 / 2;
-  for (int r = low; r <= high && r <= width; ++r) {
-    if (width % r != 0) continue;
-    if (!best || std::abs(r - repeat) < std::abs(*best - repeat)) best = r;
-  }
-  return best;
+RowEngineMaker ChainEngineMaker() {
+  return [] { return std::make_unique<ChainEngine>(); };
 }
 
 }  // namespace veldan

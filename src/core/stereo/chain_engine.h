@@ -1,11 +1,9 @@
 #pragma once
 // Rows whose linked pixels form chains, each chain coloured from its root, the
-// chain's leftmost pixel: the rows of texture-mapped pictures (a chain takes the
-// texture's colour at its root) and of tileable ones (links wrap round the row, so
-// the right edge joins the left as any two neighbours do). Every pixel's pair is
-// placed symmetrically about it, the far plane's pairs a repeat apart.
+// chain's leftmost pixel: the rows of texture-mapped pictures, where a chain takes the
+// texture's colour at its root. Every pixel's pair is placed symmetrically about it,
+// the far plane's pairs a repeat apart.
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,7 +14,7 @@ namespace veldan {
 
 class ChainEngine final : public RowEngine {
  public:
-  explicit ChainEngine(bool wrap) : wrap_(wrap) {}
+  ChainEngine() = default;
   void Start(const HiddenRowSettings& settings, int width, RowPixels pixels) override;
   // Pixel x takes column root(x) mod the pattern's width of `patternRow`: a pattern
   // as wide as the picture gives each chain the colour at its root.
@@ -28,7 +26,6 @@ class ChainEngine final : public RowEngine {
  private:
   int Find(int x);
 
-  bool wrap_;
   int width_ = 0;
   int repeat_ = 1;
   int patternWidth_ = 1;
@@ -38,11 +35,6 @@ class ChainEngine final : public RowEngine {
   std::vector<std::uint16_t> columns_;
 };
 
-RowEngineMaker ChainEngineMaker(bool wrap);
-
-// The far plane's separation of a tileable row `width` pixels wide: the divisor of
-// the width nearest `repeat` (the smaller of two as near), from two thirds of it to
-// half as much again; nullopt when the width has none there.
-std::optional<int> TileableRepeat(int width, int repeat);
+RowEngineMaker ChainEngineMaker();
 
 }  // namespace veldan
