@@ -172,16 +172,20 @@ void ParsePalette(const std::string& text, RenderSettings& s) {
   }
 }
 
+// The generated pattern `text` names, if any; a usage error for a bad one.
+std::optional<GeneratedPattern> GeneratedNamed(const std::string& text) {
+  try {
+    return ParseGeneratedPattern(text);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(std::string("--pattern ") + e.what());
+  }
+}
+
 // A generated pattern is as wide as the repeat (100 without -r), so that it joins
 // itself at every repeat, and 100 rows high.
 std::optional<PatternTile> GeneratedPatternTile(const std::string& text, int repeat,
                                                 std::uint32_t seed) {
-  std::optional<GeneratedPattern> generated;
-  try {
-    generated = ParseGeneratedPattern(text);
-  } catch (const std::invalid_argument& e) {
-    throw UsageError(std::string("--pattern ") + e.what());
-  }
+  const std::optional<GeneratedPattern> generated = GeneratedNamed(text);
   if (!generated) return std::nullopt;
   return GeneratedTile(*generated, repeat > 0 ? repeat : 100, 100, seed);
 }
@@ -258,7 +262,7 @@ RenderSettings SettingsOf(const Options& o) {
     s.depthFraction = *f;
   }
   // A generated pattern is made at the repeat: nothing to fit.
-  s.fitPattern = !o.magnifyGiven && !ParseGeneratedPattern(o.pattern);
+  s.fitPattern = !o.magnifyGiven && !GeneratedNamed(o.pattern);
   s.tileable = o.tileable;
   return s;
 }

@@ -1,10 +1,12 @@
 // GIF through giflib: a looping application block, then per frame a delay and a local
-// colour table; true-colour frames quantised by giflib's median cut.
+// colour table; true-colour frames of more than 256 colours quantised by giflib's
+// median cut.
 #include "render/gif_writer.h"
 
 #include <gif_lib.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "render/output_file.h"
@@ -41,6 +43,25 @@ struct ColorMapFree {
 };
 using ColorMap = std::unique_ptr<ColorMapObject, ColorMapFree>;
 
+// A true-colour frame of 256 colours or fewer keeps them exactly (the median cut
+// would merge some of them); false when it has more.
+bool ExactIndices(const RenderedPicture& p, std::vector<GifByteType>& indices,
+                  ColorMapObject& map) {
+  std::map<std::uint32_t, GifByteType> seen;
+  const std::size_t count = indices.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* c = p.pixels.data() + 3 * i;
+    const std::uint32_t key = (std::uint32_t{c[0]} << 16) | (std::uint32_t{c[1]} << 8) | c[2];
+    auto [at, added] = seen.try_emplace(key, static_cast<GifByteType>(seen.size()));
+    if (added) {
+      if (seen.size() > 256) return false;
+      map.Colors[at->second] = GifColorType{c[0], c[1], c[2]};
+    }
+    indices[i] = at->second;
+  }
+  return true;
+}
+
 // The frame's colours, and its indices where they are not the picture's own: an
 // indexed frame is written from its pixels, a true-colour one is cut into `indices`.
 void IndicesOf(const GifFrame& frame, std::vector<GifByteType>& indices, ColorMapObject& map) {
@@ -56,6 +77,8 @@ void IndicesOf(const GifFrame& frame, std::vector<GifByteType>& indices, ColorMa
     return;
   }
   indices.resize(count);
+  std::memset(map.Colors, 0, 256 * sizeof(GifColorType));
+  if (ExactIndices(p, indices, map)) return;
   std::vector<GifByteType> red(count), green(count), blue(count);
   for (std::size_t i = 0; i < count; ++i) {
     red[i] = p.pixels[3 * i];
