@@ -157,3 +157,12 @@ info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(pixels), 0, 0
 table = b"".join(bytes([i, i, i, 0]) for i in range(256))
 open(f"{out}/indexed-strip.bmp", "wb").write(head + info + table + pixels)
 PY
+
+# generated_pattern: the names of the patterns the renderer makes, good and bad.
+mkdir -p "$out/generated_pattern"
+n=0
+for name in noise=pink noise=white,grey noise=brown,gray noise=red noise=pink, dots=8 dots=256 \
+  dots=0 dots=8x PT1.BMP; do
+  n=$((n + 1))
+  printf '%s' "$name" >"$out/generated_pattern/name-$n"
+done
