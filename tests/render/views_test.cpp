@@ -516,3 +516,30 @@ TEST(RenderViews, WhatDoesNotGoTogetherIsRefused) {
 
 }  // namespace
 }  // namespace veldan::test
+
+namespace veldan::test {
+namespace {
+
+TEST(RenderViews, EveryNewOptionIsInTheHelpTheManPageAndTheReadme) {
+  const std::string help = Output(std::string(VELDAN_RENDER_BINARY) + " --help");
+  const std::string man =
+      ReadFile(std::filesystem::path(VELDAN_SOURCE_DIR) / "man/veldan-render.1");
+  const std::string readme = ReadFile(std::filesystem::path(VELDAN_SOURCE_DIR) / "README.md");
+  for (const std::string flag : {"view", "pair-width", "anaglyph-colors", "separation",
+                                 "texture", "tileable"}) {
+    SCOPED_TRACE(flag);
+    std::string escaped;
+    for (char c : flag) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(help.find("--" + flag), std::string::npos);
+    EXPECT_TRUE(man.find(".TP\n.B \\-\\-" + escaped) != std::string::npos ||
+                man.find(".TP\n.BR \\-\\-" + escaped) != std::string::npos);
+    EXPECT_NE(readme.find("`--" + flag), std::string::npos);
+  }
+  for (const char* value : {"noise=", "dots="}) {
+    EXPECT_NE(man.find(std::string("\\fB") + value), std::string::npos) << value;
+    EXPECT_NE(readme.find(value), std::string::npos) << value;
+  }
+}
+
+}  // namespace
+}  // namespace veldan::test
