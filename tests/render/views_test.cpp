@@ -525,8 +525,8 @@ TEST(RenderViews, EveryNewOptionIsInTheHelpTheManPageAndTheReadme) {
   const std::string man =
       ReadFile(std::filesystem::path(VELDAN_SOURCE_DIR) / "man/veldan-render.1");
   const std::string readme = ReadFile(std::filesystem::path(VELDAN_SOURCE_DIR) / "README.md");
-  for (const std::string flag : {"view", "pair-width", "anaglyph-colors", "separation",
-                                 "texture", "tileable"}) {
+  for (const std::string flag :
+       {"view", "pair-width", "anaglyph-colors", "separation", "texture", "tileable"}) {
     SCOPED_TRACE(flag);
     std::string escaped;
     for (char c : flag) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
