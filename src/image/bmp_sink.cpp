@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/bmp/hidden_image_headers.h"
-#include "render/image_sink.h"
+#include "image/image_sink.h"
 
 namespace veldan {
 namespace {
@@ -104,8 +104,8 @@ class BmpSink : public ImageSink {
 
 }  // namespace
 
-std::unique_ptr<ImageSink> MakeBmpSink(OutputFile& file, const SinkShape& shape, bool topDown) {
-  return std::make_unique<BmpSink>(file, shape, topDown);
+std::unique_ptr<ImageSink> MakeBmpSink(OutputFile& file, const SinkShape& shape) {
+  return std::make_unique<BmpSink>(file, shape, shape.topDown);
 }
 
 }  // namespace veldan

@@ -1,4 +1,4 @@
-#include "core/image/bmp_rows.h"
+#include "image/bmp_rows.h"
 
 #include <algorithm>
 #include <array>
@@ -192,6 +192,7 @@ void BmpRows::State::ReadHeaders() {
       const std::uint8_t* e = table.data() + i * entryBytes;
       info.palette[i] = Rgb8{e[2], e[1], e[0]};
     }
+    if (infoSize >= 40 && !topDown) info.programHeaders = headers;
   } else {
     info.kind = PixelKind::kRgb;
   }
@@ -330,22 +331,15 @@ BmpRows::~BmpRows() = default;
 const ImageInfo& BmpRows::Info() const {
   return state_->info;
 }
-const BmpHeaders& BmpRows::Headers() const {
-  return state_->headers;
-}
-int BmpRows::InfoHeaderSize() const {
-  return state_->infoSize;
-}
-
-void BmpRows::Reverse() {
+bool BmpRows::Reverse() {
   State& s = *state_;
-  if (s.rowsRead != 0 || s.reversed) return;
+  if (s.rowsRead != 0 || s.reversed) return false;
   s.reversed = true;
   s.info.bottomUp = !s.info.bottomUp;
   const bool rle = s.compression == kRle8 || s.compression == kRle4;
   if (!rle && s.source->Size() != 0) {
     s.seekRows = true;
-    return;
+    return true;
   }
   if (s.source->Size() != 0) {
     std::vector<std::uint8_t> scratch(s.info.RowBytes());
@@ -354,7 +348,7 @@ void BmpRows::Reverse() {
       mark = State::RleMark{s.source->Position(), s.startX, s.blankRows, s.endOfBitmap};
       s.ReadRle(scratch);
     }
-    return;
+    return true;
   }
   const std::int64_t bytes = static_cast<std::int64_t>(s.info.RowBytes()) * s.info.height;
   if (bytes > kMaxTurnedBytes) throw ImageError("too large to turn over in memory");
@@ -363,6 +357,7 @@ void BmpRows::Reverse() {
   for (std::int64_t r = 0; r < s.info.height; ++r) {
     s.ReadFileRow(std::span(s.turned).subspan(static_cast<std::size_t>(r) * rowBytes, rowBytes));
   }
+  return true;
 }
 
 void BmpRows::ReadRow(std::span<std::uint8_t> row) {
