@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/bmp/bmp_layout.h"
+#include "core/bmp/little_endian.h"
+
 namespace veldan {
 namespace {
 
@@ -17,19 +20,6 @@ constexpr int kBitFields = 3;
 constexpr int kAlphaBitFields = 6;
 // Decoding an RLE file in memory to turn it over: at most this many bytes of pixels.
 constexpr std::int64_t kMaxTurnedBytes = std::int64_t{1} << 30;
-
-std::uint32_t U32(const std::uint8_t* p) {
-  std::uint32_t v = p[3];
-  v = (v << 8) | p[2];
-  v = (v << 8) | p[1];
-  v = (v << 8) | p[0];
-  return v;
-}
-std::uint16_t U16(const std::uint8_t* p) {
-  std::uint16_t v = p[1];
-  v = static_cast<std::uint16_t>((v << 8) | p[0]);
-  return v;
-}
 
 // One colour channel of a bit-field pixel: where its bits are and how to widen them.
 struct Channel {
@@ -108,8 +98,10 @@ void BmpRows::State::ReadHeaders() {
   std::array<std::uint8_t, 14 + 124> bytes{};
   source->ReadExact(std::span(bytes).first(18), "the file header");
   if (!LooksLikeBmp(bytes)) throw ImageError("not a BMP file");
-  const std::uint32_t size = U32(bytes.data() + 14);
-  if (size != 12 && (size < 16 || size > 64) && size != 108 && size != 124) {
+  const std::uint32_t size = LittleU32(bytes, 14);
+  const BmpHeaderKind kind =
+      size > kLargestInfoHeader ? BmpHeaderKind::kUnknown : HeaderKindOf(static_cast<int>(size));
+  if (kind == BmpHeaderKind::kUnknown) {
     throw ImageError("unsupported info header of " + std::to_string(size) + " bytes");
   }
   infoSize = static_cast<int>(size);
@@ -119,23 +111,15 @@ void BmpRows::State::ReadHeaders() {
   headers.file = DecodeFileHeader(std::span(first).first<14>());
   headers.info = DecodeInfoHeader(std::span(first).subspan<14, 40>());
 
-  const std::uint8_t* h = bytes.data() + 14;
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  if (size == 12) {
-    width = U16(h + 4);
-    height = static_cast<std::int16_t>(U16(h + 6));
-    bits = U16(h + 10);
-  } else {
-    width = static_cast<std::int32_t>(U32(h + 4));
-    height = static_cast<std::int32_t>(U32(h + 8));
-    bits = U16(h + 14);
-    compression = size >= 20 ? static_cast<int>(U32(h + 16)) : kRgb;
-  }
+  const BmpLayout layout = DecodeBmpLayout(std::span(bytes).subspan(14, size));
+  std::int64_t width = layout.width;
+  std::int64_t height = layout.height;
+  bits = layout.bits;
+  compression = layout.compression;
   // OS/2 2.x headers use 3 and 4 for Huffman and RLE24, which nobody writes.
-  const bool os2 = size >= 16 && size <= 64 && size != 40 && size != 52 && size != 56;
+  const bool os2 = kind == BmpHeaderKind::kOs2Version2;
   if (os2 && compression > kRle4) throw ImageError("unsupported OS/2 compression");
-  std::uint32_t clrUsed = size >= 36 ? U32(h + 32) : 0;
+  const std::uint32_t clrUsed = layout.colorsUsed;
 
   if (width <= 0 || height == 0) throw ImageError("has no pixels");
   const bool topDown = height < 0;
@@ -160,13 +144,13 @@ void BmpRows::State::ReadHeaders() {
   if (fields) {
     std::array<std::uint32_t, 3> masks{};
     if (size >= 52) {
-      for (int i = 0; i < 3; ++i) masks[static_cast<std::size_t>(i)] = U32(h + 40 + 4 * i);
+      for (std::size_t i = 0; i < 3; ++i) masks[i] = LittleU32(bytes, 14 + 40 + 4 * i);
     } else {
       // After a 40-byte header the masks follow it (the alpha mask too for 6).
       std::array<std::uint8_t, 16> m{};
       const std::size_t count = compression == kAlphaBitFields ? 16 : 12;
       source->ReadExact(std::span(m).first(count), "the bit fields");
-      for (int i = 0; i < 3; ++i) masks[static_cast<std::size_t>(i)] = U32(m.data() + 4 * i);
+      for (std::size_t i = 0; i < 3; ++i) masks[i] = LittleU32(m, 4 * i);
     }
     for (int i = 0; i < 3; ++i)
       channels[static_cast<std::size_t>(i)] = ChannelOf(masks[static_cast<std::size_t>(i)]);
@@ -184,7 +168,7 @@ void BmpRows::State::ReadHeaders() {
     const std::uint32_t full = 1u << bits;
     const std::uint32_t entries = clrUsed > 0 && clrUsed < full ? clrUsed : full;
     // OS/2 headers come with 3-byte entries (read so by ImageMagick too).
-    const std::size_t entryBytes = size == 12 || os2 ? 3 : 4;
+    const std::size_t entryBytes = kind == BmpHeaderKind::kWindows ? 4 : 3;
     std::vector<std::uint8_t> table(entries * entryBytes);
     source->ReadExact(table, "the colour table");
     info.palette.resize(entries);
@@ -205,7 +189,7 @@ void BmpRows::State::ReadHeaders() {
   } else {
     source->Skip(dataStart - source->Position(), "the pixel data");
   }
-  stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+  stride = static_cast<std::size_t>(BmpStride(width, bits));
   if (!rle && source->Size() != 0) {
     const std::uint64_t need = dataStart + static_cast<std::uint64_t>(stride) * height;
     if (need > source->Size()) {
@@ -226,16 +210,9 @@ void BmpRows::State::ReadUncompressed(std::span<std::uint8_t> row) {
       return;
     case 1:
     case 2:
-    case 4: {
-      const int perByte = 8 / bits;
-      const unsigned mask = (1u << bits) - 1;
-      for (std::size_t x = 0; x < w; ++x) {
-        const int shift = 8 - bits * (1 + static_cast<int>(x % static_cast<std::size_t>(perByte)));
-        row[x] =
-            static_cast<std::uint8_t>((s[x / static_cast<std::size_t>(perByte)] >> shift) & mask);
-      }
+    case 4:
+      UnpackPixels(stored, bits, row.first(w));
       return;
-    }
     case 24:
       for (std::size_t x = 0; x < w; ++x) {
         row[3 * x] = s[3 * x + 2];
@@ -248,7 +225,7 @@ void BmpRows::State::ReadUncompressed(std::span<std::uint8_t> row) {
   }
   const std::size_t bytes = static_cast<std::size_t>(bits / 8);
   for (std::size_t x = 0; x < w; ++x) {
-    const std::uint32_t p = bytes == 2 ? U16(s + 2 * x) : U32(s + 4 * x);
+    const std::uint32_t p = bytes == 2 ? LittleU16(stored, 2 * x) : LittleU32(stored, 4 * x);
     row[3 * x] = channels[0].Of(p);
     row[3 * x + 1] = channels[1].Of(p);
     row[3 * x + 2] = channels[2].Of(p);
