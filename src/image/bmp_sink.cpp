@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/bmp/bmp_layout.h"
 #include "core/bmp/hidden_image_headers.h"
 #include "image/image_sink.h"
 
@@ -9,8 +10,7 @@ namespace veldan {
 namespace {
 
 std::int64_t StoredRowBytes(int width, bool indexed) {
-  const std::int64_t bytes = std::int64_t{width} * (indexed ? 1 : 3);
-  return (bytes + 3) / 4 * 4;
+  return BmpStride(width, indexed ? 8 : 24);
 }
 
 // The headers of the file: for a BMP depth map those the program writes from it (so
