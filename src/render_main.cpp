@@ -689,7 +689,9 @@ int main(int argc, char** argv) {
       app.add_option("-O,--output-dir", o.outputDir, "output folder: one file per depth map");
   out->excludes(dir);
   app.add_option("-f,--format", o.format,
-                 "bmp, png, ppm or pgm (default: from the output's extension; png with -O)")
+                 veldan::SpokenList(veldan::WrittenFormatNames()) +
+                     " (default: from the output's extension; " +
+                     std::string(veldan::DefaultOutputFormat().extensions.front()) + " with -O)")
       ->check(CLI::IsMember(veldan::WrittenFormatNames()));
   auto* zScale =
       app.add_option("-z,--z-scale", o.zScale,

@@ -73,20 +73,27 @@ const ImageFormat& DefaultOutputFormat() {
   return kFormats[1];
 }
 
+std::string SpokenList(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list.append(i + 1 == names.size() ? " or " : ", ");
+    list.append(names[i]);
+  }
+  return list;
+}
+
 std::string WrittenFormatList(std::string_view before) {
   const auto named = [&](const ImageFormat& format) {
     std::string name(before);
     name.append(format.extensions.front());
     return name;
   };
-  std::string list = named(DefaultOutputFormat());
-  const ImageFormat* last = nullptr;
+  std::vector<std::string> names{named(DefaultOutputFormat())};
   for (const ImageFormat& format : kFormats) {
-    if (format.write == nullptr || &format == &DefaultOutputFormat()) continue;
-    if (last != nullptr) list += ", " + named(*last);
-    last = &format;
+    if (format.write != nullptr && &format != &DefaultOutputFormat())
+      names.push_back(named(format));
   }
-  return last == nullptr ? list : list + " or " + named(*last);
+  return SpokenList(names);
 }
 
 std::vector<std::string> WrittenFormatNames() {

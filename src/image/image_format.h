@@ -46,6 +46,8 @@ const ImageFormat& DefaultOutputFormat();
 // "png, bmp, ppm or pgm": the still formats written, the default first, each name
 // after `before` (".png, .bmp, ...").
 std::string WrittenFormatList(std::string_view before = "");
+// "a, b or c".
+std::string SpokenList(const std::vector<std::string>& names);
 // "bmp", "png", "ppm", "pgm": the names --format takes, in the table's order.
 std::vector<std::string> WrittenFormatNames();
 // "BMP, PNG, JPEG, PBM/PPM/PGM/PAM": the formats read, a family's names together.
