@@ -16,16 +16,18 @@
 #include <thread>
 #include <vector>
 
-#include "core/image/image_rows.h"
 #include "core/stereo/row_engine.h"
+#include "image/gif_writer.h"
+#include "image/image_format.h"
+#include "image/image_rows.h"
+#include "image/output_file.h"
+#include "image/size_text.h"
 #include "pc/fatal_signals.h"
 #include "render/abrupt_end.h"
 #include "render/depth_fit.h"
 #include "render/drawn_depth.h"
-#include "render/gif_writer.h"
 #include "render/grey_picture.h"
 #include "render/output_clash.h"
-#include "render/output_file.h"
 #include "render/output_folder.h"
 #include "render/output_palette.h"
 #include "render/pattern_tile.h"
@@ -36,7 +38,6 @@
 #include "render/reveal.h"
 #include "render/rgb_picture.h"
 #include "render/run_summary.h"
-#include "render/size_text.h"
 #include "render/standard_streams.h"
 #include "render/unwritten_output.h"
 
@@ -99,32 +100,9 @@ struct Options {
 // The longest message the shape menu takes.
 constexpr std::size_t kMaxMessage = 255;
 
-std::optional<OutputFormat> FormatNamed(const std::string& name) {
-  if (name == "bmp") return OutputFormat::kBmp;
-  if (name == "png") return OutputFormat::kPng;
-  if (name == "ppm" || name == "pnm") return OutputFormat::kPpm;
-  if (name == "pgm") return OutputFormat::kPgm;
-  return std::nullopt;
-}
-
-const char* ExtensionOf(OutputFormat format) {
-  switch (format) {
-    case OutputFormat::kBmp:
-      return ".bmp";
-    case OutputFormat::kPng:
-      return ".png";
-    case OutputFormat::kPpm:
-      return ".ppm";
-    case OutputFormat::kPgm:
-      return ".pgm";
-  }
-  return "";
-}
-
-std::string LowerExtension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext.empty() ? ext : ext.substr(1);
+// The still format written for an extension or a --format name, nullptr for none.
+const ImageFormat* FormatNamed(const std::string& name) {
+  return WrittenFormat(name);
 }
 
 int ParseWhole(const std::string& text, const std::string& what) {
@@ -298,7 +276,7 @@ void CheckSources(const Options& o) {
 }
 
 std::vector<RenderJob> PlanJobs(const Options& o) {
-  std::optional<OutputFormat> format;
+  const ImageFormat* format = nullptr;
   if (!o.format.empty()) format = FormatNamed(o.format);
   std::vector<RenderJob> jobs;
   if (o.animate) {
@@ -318,13 +296,13 @@ std::vector<RenderJob> PlanJobs(const Options& o) {
         o.Drawn() ? (o.shape.empty() ? "--message" : "--shape " + o.shape) : o.depths.front();
     if (!format) format = FormatNamed(LowerExtension(o.output));
     if (!format) throw UsageError(UnwrittenOutput(o.output));
-    jobs.push_back(RenderJob{depth, o.output, *format});
+    jobs.push_back(RenderJob{depth, o.output, format});
     return jobs;
   }
-  if (!format) format = OutputFormat::kPng;
+  if (!format) format = &DefaultOutputFormat();
   for (const std::string& depth : o.depths) {
-    const std::string name = std::filesystem::path(depth).stem().string() + ExtensionOf(*format);
-    jobs.push_back(RenderJob{depth, (std::filesystem::path(o.outputDir) / name).string(), *format});
+    const std::string name = std::filesystem::path(depth).stem().string() + format->Extension();
+    jobs.push_back(RenderJob{depth, (std::filesystem::path(o.outputDir) / name).string(), format});
   }
   return jobs;
 }
@@ -615,7 +593,7 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
   if (o.output.empty()) throw UsageError("--reveal takes -o FILE for the depth map");
   if (!o.pattern.empty()) throw UsageError("--reveal needs no pattern: leave out -p");
   if (o.depthFraction) throw UsageError("--depth-fraction goes with a render, not --reveal");
-  std::optional<OutputFormat> format =
+  const ImageFormat* format =
       o.format.empty() ? FormatNamed(LowerExtension(o.output)) : FormatNamed(o.format);
   if (!format) throw UsageError(UnwrittenOutput(o.output));
   if (const auto fault = CheckFiles(RunInputs(o), {RunFile{"-o", o.output, {}}}, closed)) {
@@ -712,8 +690,10 @@ int main(int argc, char** argv) {
       app.add_option("-O,--output-dir", o.outputDir, "output folder: one file per depth map");
   out->excludes(dir);
   app.add_option("-f,--format", o.format,
-                 "bmp, png, ppm or pgm (default: from the output's extension; png with -O)")
-      ->check(CLI::IsMember({"bmp", "png", "ppm", "pgm"}));
+                 veldan::SpokenList(veldan::WrittenFormatNames()) +
+                     " (default: from the output's extension; " +
+                     std::string(veldan::DefaultOutputFormat().extensions.front()) + " with -O)")
+      ->check(CLI::IsMember(veldan::WrittenFormatNames()));
   auto* zScale =
       app.add_option("-z,--z-scale", o.zScale,
                      "depth multiplier 0..2, the program's (default: depths fitted)")

@@ -10,16 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "core/image/bmp_rows.h"
 #include "core/stereo/row_engine.h"
+#include "image/image_sink.h"
+#include "image/size_text.h"
 #include "render/depth_fit.h"
 #include "render/depth_values.h"
 #include "render/drawn_depth.h"
-#include "render/image_sink.h"
 #include "render/open_image.h"
 #include "render/overlay.h"
 #include "render/pattern_fit.h"
-#include "render/size_text.h"
 
 namespace veldan {
 namespace {
@@ -90,21 +89,6 @@ struct RowMaker {
   }
 };
 
-std::unique_ptr<ImageSink> MakeSink(OutputFormat format, OutputFile& file, const SinkShape& shape,
-                                    bool topDown) {
-  switch (format) {
-    case OutputFormat::kBmp:
-      return MakeBmpSink(file, shape, topDown);
-    case OutputFormat::kPng:
-      return MakePngSink(file, shape);
-    case OutputFormat::kPpm:
-      return MakePpmSink(file, shape);
-    case OutputFormat::kPgm:
-      return MakePgmSink(file, shape);
-  }
-  return nullptr;
-}
-
 // Rows into memory, top row first.
 class MemorySink : public ImageSink {
  public:
@@ -161,7 +145,6 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
             const OpenSink& open) {
   std::unique_ptr<ImageRows> depthMap =
       job.drawn != nullptr ? DrawnRows(*job.drawn, wantBottomUp) : OpenImage(job.depthPath);
-  auto* bmp = dynamic_cast<BmpRows*>(depthMap.get());
   const ImageInfo info = depthMap->Info();
   const DepthValues depthValues(info, context.settings.depth);
   const MapPlan map = PlanMap(job, context, info);
@@ -175,18 +158,13 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
   shape.height = height;
   shape.indexed = !context.pattern.trueColor;
   shape.palette = context.palette;
-  // The program's header rule applies to the BMP depth maps it reads: indexed, of a
-  // 40-byte or larger info header, rows bottom-up.
-  if (bmp != nullptr && bmp->InfoHeaderSize() >= 40 && info.kind == PixelKind::kIndexed &&
-      bmp->Headers().info.biHeight > 0) {
-    shape.depthHeaders = bmp->Headers();
-  }
+  shape.depthHeaders = info.programHeaders;
   if (job.drawn != nullptr) shape.depthHeaders = job.drawn->headers;
 
   // The rows go out in the order the output wants: a BMP depth map turns over when
   // the output is not a BMP; a top-down picture is placed row by row into a BMP file,
   // or written as a top-down BMP where the output cannot place rows (a pipe).
-  if (info.bottomUp != wantBottomUp && bmp != nullptr) bmp->Reverse();
+  if (info.bottomUp != wantBottomUp) depthMap->Reverse();
   const bool bottomUpRows = depthMap->Info().bottomUp;
 
   std::unique_ptr<ImageSink> sink = open(shape, bottomUpRows);
@@ -335,12 +313,13 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
 }  // namespace
 
 std::uint64_t RenderFile(const RenderJob& job, const RenderContext& context) {
-  const bool wantBottomUp = job.format == OutputFormat::kBmp;
+  const bool wantBottomUp = job.format->bottomUp;
   std::optional<OutputFile> file;
   Render(job, context, wantBottomUp, [&](const SinkShape& shape, bool bottomUpRows) {
     file.emplace(job.outputPath, context.settings.inPlace);
-    const bool topDownBmp = wantBottomUp && !bottomUpRows && !file->CanPlace();
-    std::unique_ptr<ImageSink> sink = MakeSink(job.format, *file, shape, topDownBmp);
+    SinkShape placed = shape;
+    placed.topDown = wantBottomUp && !bottomUpRows && !file->CanPlace();
+    std::unique_ptr<ImageSink> sink = job.format->write(*file, placed);
     // A size that takes a while to write is told before it is.
     if (file->Planned() && *file->Planned() >= kLargeOutputBytes && context.warn) {
       context.warn(job.outputPath + ": " + SizeText(*file->Planned()) + " to write");

@@ -7,7 +7,6 @@
 
 namespace veldan {
 
-enum class OutputFormat { kBmp, kPng, kPpm, kPgm };
 enum class DepthMode { kAuto, kIndex, kGray, kLuma };
 enum class PaletteSource { kPattern, kMap, kRandom };
 enum class CaptionMode { kDefault, kNone, kText };

@@ -6,9 +6,8 @@
 #include <span>
 
 #include "core/bmp/bmp_headers.h"
-#include "render/output_file.h"
-#include "render/output_palette.h"
-#include "render/render_settings.h"
+#include "image/image_rows.h"
+#include "image/output_file.h"
 
 namespace veldan {
 
@@ -20,6 +19,9 @@ struct SinkShape {
   // BMP: the depth map's headers when it is an 8-bit BMP, so that the fields the
   // program copies are copied the same way.
   std::optional<BmpHeaders> depthHeaders;
+  // BMP: the rows come top row first and the output cannot place them, so the BMP
+  // is written top-down.
+  bool topDown = false;
 };
 
 class ImageSink {
@@ -34,9 +36,7 @@ class ImageSink {
   virtual void Finish() = 0;
 };
 
-// `topDown` (BMP only): the rows come top row first and the output cannot place
-// them, so the BMP is written top-down.
-std::unique_ptr<ImageSink> MakeBmpSink(OutputFile& file, const SinkShape& shape, bool topDown);
+std::unique_ptr<ImageSink> MakeBmpSink(OutputFile& file, const SinkShape& shape);
 std::unique_ptr<ImageSink> MakePngSink(OutputFile& file, const SinkShape& shape);
 std::unique_ptr<ImageSink> MakePpmSink(OutputFile& file, const SinkShape& shape);
 // Grey: indices through the palette's luma, or the luma of red, green, blue.

@@ -1,4 +1,4 @@
-#include "render/output_file.h"
+#include "image/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "core/file/replacing_file.h"
+#include "image/output_target.h"
+#include "image/size_text.h"
 #include "pc/program_exit.h"
-#include "render/output_target.h"
-#include "render/size_text.h"
 
 namespace veldan {
 namespace {

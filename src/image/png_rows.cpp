@@ -1,4 +1,4 @@
-#include "render/png_rows.h"
+#include "image/png_rows.h"
 
 #include <png.h>
 

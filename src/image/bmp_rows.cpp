@@ -1,4 +1,4 @@
-#include "core/image/bmp_rows.h"
+#include "image/bmp_rows.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/bmp/bmp_layout.h"
+#include "core/bmp/little_endian.h"
 
 namespace veldan {
 namespace {
@@ -17,19 +20,6 @@ constexpr int kBitFields = 3;
 constexpr int kAlphaBitFields = 6;
 // Decoding an RLE file in memory to turn it over: at most this many bytes of pixels.
 constexpr std::int64_t kMaxTurnedBytes = std::int64_t{1} << 30;
-
-std::uint32_t U32(const std::uint8_t* p) {
-  std::uint32_t v = p[3];
-  v = (v << 8) | p[2];
-  v = (v << 8) | p[1];
-  v = (v << 8) | p[0];
-  return v;
-}
-std::uint16_t U16(const std::uint8_t* p) {
-  std::uint16_t v = p[1];
-  v = static_cast<std::uint16_t>((v << 8) | p[0]);
-  return v;
-}
 
 // One colour channel of a bit-field pixel: where its bits are and how to widen them.
 struct Channel {
@@ -60,6 +50,37 @@ Channel ChannelOf(std::uint32_t mask) {
   c.max = c.width >= 32 ? 0xFFFFFFFFu : (1u << c.width) - 1;
   c.mask = c.max << c.shift;
   return c;
+}
+
+bool IsIndexed(int bits) {
+  return bits == 1 || bits == 2 || bits == 4 || bits == 8;
+}
+
+// The checks of what the headers say, before anything else is read.
+void CheckLayout(const BmpLayout& layout) {
+  const int bits = layout.bits;
+  const int compression = layout.compression;
+  // OS/2 2.x headers use 3 and 4 for Huffman and RLE24, which nobody writes.
+  if (layout.kind == BmpHeaderKind::kOs2Version2 && compression > kRle4) {
+    throw ImageError("unsupported OS/2 compression");
+  }
+  const std::int64_t width = layout.width;
+  const std::int64_t height = layout.height < 0 ? -layout.height : layout.height;
+  if (width <= 0 || height == 0) throw ImageError("has no pixels");
+  if (width > kMaxImageSide || height > kMaxImageSide) {
+    throw ImageError("too large: " + std::to_string(width) + "x" + std::to_string(height) +
+                     " (at most 65535 each way)");
+  }
+  if (!IsIndexed(bits) && bits != 16 && bits != 24 && bits != 32) {
+    throw ImageError("unsupported " + std::to_string(bits) + " bits per pixel");
+  }
+  if (compression == kRle8 && bits != 8) throw ImageError("RLE8 needs 8 bits per pixel");
+  if (compression == kRle4 && bits != 4) throw ImageError("RLE4 needs 4 bits per pixel");
+  const bool fields = compression == kBitFields || compression == kAlphaBitFields;
+  if (fields && bits != 16 && bits != 32) throw ImageError("bit fields need 16 or 32 bits");
+  if (compression != kRle8 && compression != kRle4 && !fields && compression != kRgb) {
+    throw ImageError("unsupported compression " + std::to_string(compression));
+  }
 }
 
 }  // namespace
@@ -99,104 +120,92 @@ struct BmpRows::State {
   std::vector<std::uint8_t> turned;
 
   void ReadHeaders();
+  BmpLayout ReadInfoHeader(std::span<std::uint8_t> bytes);
+  void ReadChannels(std::span<const std::uint8_t> bytes);
+  void ReadColorTable(const BmpLayout& layout);
+  void FindRows();
   void ReadUncompressed(std::span<std::uint8_t> row);
   void ReadRle(std::span<std::uint8_t> row);
   void ReadFileRow(std::span<std::uint8_t> row);
 };
 
 void BmpRows::State::ReadHeaders() {
-  std::array<std::uint8_t, 14 + 124> bytes{};
-  source->ReadExact(std::span(bytes).first(18), "the file header");
+  std::array<std::uint8_t, 14 + kLargestInfoHeader> bytes{};
+  const BmpLayout layout = ReadInfoHeader(bytes);
+  CheckLayout(layout);
+  bits = layout.bits;
+  compression = layout.compression;
+  info.width = layout.width;
+  info.height = layout.height < 0 ? -layout.height : layout.height;
+  info.bottomUp = layout.height > 0;
+  ReadChannels(bytes);
+  if (IsIndexed(bits)) {
+    ReadColorTable(layout);
+  } else {
+    info.kind = PixelKind::kRgb;
+  }
+  FindRows();
+}
+
+BmpLayout BmpRows::State::ReadInfoHeader(std::span<std::uint8_t> bytes) {
+  source->ReadExact(bytes.first(18), "the file header");
   if (!LooksLikeBmp(bytes)) throw ImageError("not a BMP file");
-  const std::uint32_t size = U32(bytes.data() + 14);
-  if (size != 12 && (size < 16 || size > 64) && size != 108 && size != 124) {
+  const std::uint32_t size = LittleU32(bytes, 14);
+  const BmpHeaderKind kind =
+      size > kLargestInfoHeader ? BmpHeaderKind::kUnknown : HeaderKindOf(static_cast<int>(size));
+  if (kind == BmpHeaderKind::kUnknown) {
     throw ImageError("unsupported info header of " + std::to_string(size) + " bytes");
   }
   infoSize = static_cast<int>(size);
-  source->ReadExact(std::span(bytes).subspan(18, size - 4), "the info header");
+  source->ReadExact(bytes.subspan(18, size - 4), "the info header");
   std::array<std::uint8_t, 54> first{};
   std::copy_n(bytes.begin(), std::min<std::size_t>(54, 14 + size), first.begin());
   headers.file = DecodeFileHeader(std::span(first).first<14>());
   headers.info = DecodeInfoHeader(std::span(first).subspan<14, 40>());
+  return DecodeBmpLayout(bytes.subspan(14, size));
+}
 
-  const std::uint8_t* h = bytes.data() + 14;
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  if (size == 12) {
-    width = U16(h + 4);
-    height = static_cast<std::int16_t>(U16(h + 6));
-    bits = U16(h + 10);
-  } else {
-    width = static_cast<std::int32_t>(U32(h + 4));
-    height = static_cast<std::int32_t>(U32(h + 8));
-    bits = U16(h + 14);
-    compression = size >= 20 ? static_cast<int>(U32(h + 16)) : kRgb;
-  }
-  // OS/2 2.x headers use 3 and 4 for Huffman and RLE24, which nobody writes.
-  const bool os2 = size >= 16 && size <= 64 && size != 40 && size != 52 && size != 56;
-  if (os2 && compression > kRle4) throw ImageError("unsupported OS/2 compression");
-  std::uint32_t clrUsed = size >= 36 ? U32(h + 32) : 0;
-
-  if (width <= 0 || height == 0) throw ImageError("has no pixels");
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width > kMaxImageSide || height > kMaxImageSide) {
-    throw ImageError("too large: " + std::to_string(width) + "x" + std::to_string(height) +
-                     " (at most 65535 each way)");
-  }
-  const bool indexed = bits == 1 || bits == 2 || bits == 4 || bits == 8;
-  if (!indexed && bits != 16 && bits != 24 && bits != 32) {
-    throw ImageError("unsupported " + std::to_string(bits) + " bits per pixel");
-  }
-  const bool rle = compression == kRle8 || compression == kRle4;
-  if (compression == kRle8 && bits != 8) throw ImageError("RLE8 needs 8 bits per pixel");
-  if (compression == kRle4 && bits != 4) throw ImageError("RLE4 needs 4 bits per pixel");
-  const bool fields = compression == kBitFields || compression == kAlphaBitFields;
-  if (fields && bits != 16 && bits != 32) throw ImageError("bit fields need 16 or 32 bits");
-  if (!rle && !fields && compression != kRgb) {
-    throw ImageError("unsupported compression " + std::to_string(compression));
-  }
-
-  if (fields) {
+// The colour channels of 16- and 32-bit pixels: their bit fields, or the defaults.
+void BmpRows::State::ReadChannels(std::span<const std::uint8_t> bytes) {
+  if (compression == kBitFields || compression == kAlphaBitFields) {
     std::array<std::uint32_t, 3> masks{};
-    if (size >= 52) {
-      for (int i = 0; i < 3; ++i) masks[static_cast<std::size_t>(i)] = U32(h + 40 + 4 * i);
+    if (infoSize >= 52) {
+      for (std::size_t i = 0; i < 3; ++i) masks[i] = LittleU32(bytes, 14 + 40 + 4 * i);
     } else {
       // After a 40-byte header the masks follow it (the alpha mask too for 6).
       std::array<std::uint8_t, 16> m{};
       const std::size_t count = compression == kAlphaBitFields ? 16 : 12;
       source->ReadExact(std::span(m).first(count), "the bit fields");
-      for (int i = 0; i < 3; ++i) masks[static_cast<std::size_t>(i)] = U32(m.data() + 4 * i);
+      for (std::size_t i = 0; i < 3; ++i) masks[i] = LittleU32(m, 4 * i);
     }
-    for (int i = 0; i < 3; ++i)
-      channels[static_cast<std::size_t>(i)] = ChannelOf(masks[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < 3; ++i) channels[i] = ChannelOf(masks[i]);
   } else if (bits == 16) {
     channels = {ChannelOf(0x7C00), ChannelOf(0x03E0), ChannelOf(0x001F)};
   } else if (bits == 32) {
     channels = {ChannelOf(0xFF0000), ChannelOf(0xFF00), ChannelOf(0xFF)};
   }
+}
 
-  info.width = width;
-  info.height = height;
-  info.bottomUp = !topDown;
-  if (indexed) {
-    info.kind = PixelKind::kIndexed;
-    const std::uint32_t full = 1u << bits;
-    const std::uint32_t entries = clrUsed > 0 && clrUsed < full ? clrUsed : full;
-    // OS/2 headers come with 3-byte entries (read so by ImageMagick too).
-    const std::size_t entryBytes = size == 12 || os2 ? 3 : 4;
-    std::vector<std::uint8_t> table(entries * entryBytes);
-    source->ReadExact(table, "the colour table");
-    info.palette.resize(entries);
-    for (std::uint32_t i = 0; i < entries; ++i) {
-      const std::uint8_t* e = table.data() + i * entryBytes;
-      info.palette[i] = Rgb8{e[2], e[1], e[0]};
-    }
-  } else {
-    info.kind = PixelKind::kRgb;
+// The table after the info header: as many entries as it says it uses, else the full
+// table. OS/2 headers come with 3-byte entries (read so by ImageMagick too).
+void BmpRows::State::ReadColorTable(const BmpLayout& layout) {
+  info.kind = PixelKind::kIndexed;
+  const auto full = static_cast<std::uint32_t>(layout.FullColorTable());
+  const std::uint32_t used = layout.colorsUsed;
+  const std::uint32_t entries = used > 0 && used < full ? used : full;
+  const std::size_t entryBytes = layout.kind == BmpHeaderKind::kWindows ? 4 : 3;
+  std::vector<std::uint8_t> table(entries * entryBytes);
+  source->ReadExact(table, "the colour table");
+  info.palette.resize(entries);
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    const std::uint8_t* e = table.data() + i * entryBytes;
+    info.palette[i] = Rgb8{e[2], e[1], e[0]};
   }
+  if (infoSize >= 40 && info.bottomUp) info.programHeaders = headers;
+}
 
-  // The rows start at bfOffBits; 0 (some old writers) means right after the table.
+// The rows start at bfOffBits; 0 (some old writers) means right after the table.
+void BmpRows::State::FindRows() {
   const auto offBits = static_cast<std::uint32_t>(headers.file.bfOffBits);
   dataStart = offBits != 0 ? offBits : source->Position();
   if (dataStart < source->Position()) {
@@ -204,9 +213,10 @@ void BmpRows::State::ReadHeaders() {
   } else {
     source->Skip(dataStart - source->Position(), "the pixel data");
   }
-  stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+  stride = static_cast<std::size_t>(BmpStride(info.width, bits));
+  const bool rle = compression == kRle8 || compression == kRle4;
   if (!rle && source->Size() != 0) {
-    const std::uint64_t need = dataStart + static_cast<std::uint64_t>(stride) * height;
+    const std::uint64_t need = dataStart + static_cast<std::uint64_t>(stride) * info.height;
     if (need > source->Size()) {
       throw ImageError("truncated: the rows need " + std::to_string(need) +
                        " bytes, the file has " + std::to_string(source->Size()));
@@ -225,16 +235,9 @@ void BmpRows::State::ReadUncompressed(std::span<std::uint8_t> row) {
       return;
     case 1:
     case 2:
-    case 4: {
-      const int perByte = 8 / bits;
-      const unsigned mask = (1u << bits) - 1;
-      for (std::size_t x = 0; x < w; ++x) {
-        const int shift = 8 - bits * (1 + static_cast<int>(x % static_cast<std::size_t>(perByte)));
-        row[x] =
-            static_cast<std::uint8_t>((s[x / static_cast<std::size_t>(perByte)] >> shift) & mask);
-      }
+    case 4:
+      UnpackPixels(stored, bits, row.first(w));
       return;
-    }
     case 24:
       for (std::size_t x = 0; x < w; ++x) {
         row[3 * x] = s[3 * x + 2];
@@ -247,7 +250,7 @@ void BmpRows::State::ReadUncompressed(std::span<std::uint8_t> row) {
   }
   const std::size_t bytes = static_cast<std::size_t>(bits / 8);
   for (std::size_t x = 0; x < w; ++x) {
-    const std::uint32_t p = bytes == 2 ? U16(s + 2 * x) : U32(s + 4 * x);
+    const std::uint32_t p = bytes == 2 ? LittleU16(stored, 2 * x) : LittleU32(stored, 4 * x);
     row[3 * x] = channels[0].Of(p);
     row[3 * x + 1] = channels[1].Of(p);
     row[3 * x + 2] = channels[2].Of(p);
@@ -330,22 +333,15 @@ BmpRows::~BmpRows() = default;
 const ImageInfo& BmpRows::Info() const {
   return state_->info;
 }
-const BmpHeaders& BmpRows::Headers() const {
-  return state_->headers;
-}
-int BmpRows::InfoHeaderSize() const {
-  return state_->infoSize;
-}
-
-void BmpRows::Reverse() {
+bool BmpRows::Reverse() {
   State& s = *state_;
-  if (s.rowsRead != 0 || s.reversed) return;
+  if (s.rowsRead != 0 || s.reversed) return false;
   s.reversed = true;
   s.info.bottomUp = !s.info.bottomUp;
   const bool rle = s.compression == kRle8 || s.compression == kRle4;
   if (!rle && s.source->Size() != 0) {
     s.seekRows = true;
-    return;
+    return true;
   }
   if (s.source->Size() != 0) {
     std::vector<std::uint8_t> scratch(s.info.RowBytes());
@@ -354,7 +350,7 @@ void BmpRows::Reverse() {
       mark = State::RleMark{s.source->Position(), s.startX, s.blankRows, s.endOfBitmap};
       s.ReadRle(scratch);
     }
-    return;
+    return true;
   }
   const std::int64_t bytes = static_cast<std::int64_t>(s.info.RowBytes()) * s.info.height;
   if (bytes > kMaxTurnedBytes) throw ImageError("too large to turn over in memory");
@@ -363,6 +359,7 @@ void BmpRows::Reverse() {
   for (std::int64_t r = 0; r < s.info.height; ++r) {
     s.ReadFileRow(std::span(s.turned).subspan(static_cast<std::size_t>(r) * rowBytes, rowBytes));
   }
+  return true;
 }
 
 void BmpRows::ReadRow(std::span<std::uint8_t> row) {

@@ -6,9 +6,8 @@
 // 40, 52, 56, 108 and 124 bytes.
 #include <memory>
 
-#include "core/bmp/bmp_headers.h"
-#include "core/image/byte_source.h"
-#include "core/image/image_rows.h"
+#include "image/byte_source.h"
+#include "image/image_rows.h"
 
 namespace veldan {
 
@@ -22,14 +21,9 @@ class BmpRows : public ImageRows {
   const ImageInfo& Info() const override;
   void ReadRow(std::span<std::uint8_t> row) override;
 
-  // The first 14 + 40 bytes as the program's own records (for an info header of
-  // another size the fields are what those bytes say), and the info header's size.
-  const BmpHeaders& Headers() const;
-  int InfoHeaderSize() const;
-  // Rows from now on come in the other order (top row first for a bottom-up file).
-  // Uncompressed files that can seek turn over in place; compressed ones are
-  // decoded into memory first. Only before the first row.
-  void Reverse();
+  // Uncompressed files that can seek turn over in place; compressed ones are found
+  // row by row first, or, from a pipe, decoded into memory.
+  bool Reverse() override;
 
  private:
   struct State;

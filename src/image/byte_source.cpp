@@ -1,4 +1,4 @@
-#include "core/image/byte_source.h"
+#include "image/byte_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/image/image_rows.h"
+#include "image/image_rows.h"
 
 namespace veldan {
 namespace {

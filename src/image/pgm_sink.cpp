@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "render/depth_values.h"
-#include "render/image_sink.h"
+#include "core/palette/luma.h"
+#include "image/image_sink.h"
 
 namespace veldan {
 namespace {

@@ -1,13 +1,13 @@
 // GIF through giflib: a looping application block, then per frame a delay and a local
 // colour table; true-colour frames quantised by giflib's median cut.
-#include "render/gif_writer.h"
+#include "image/gif_writer.h"
 
 #include <gif_lib.h>
 
 #include <cstring>
 #include <memory>
 
-#include "render/output_file.h"
+#include "image/output_file.h"
 
 namespace veldan {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/image/pnm_rows.h"
+#include "image/pnm_rows.h"
 
 #include <algorithm>
 #include <array>

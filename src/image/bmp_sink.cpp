@@ -2,15 +2,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/bmp/bmp_layout.h"
 #include "core/bmp/hidden_image_headers.h"
-#include "render/image_sink.h"
+#include "image/image_sink.h"
 
 namespace veldan {
 namespace {
 
 std::int64_t StoredRowBytes(int width, bool indexed) {
-  const std::int64_t bytes = std::int64_t{width} * (indexed ? 1 : 3);
-  return (bytes + 3) / 4 * 4;
+  return BmpStride(width, indexed ? 8 : 24);
 }
 
 // The headers of the file: for a BMP depth map those the program writes from it (so
@@ -104,8 +104,8 @@ class BmpSink : public ImageSink {
 
 }  // namespace
 
-std::unique_ptr<ImageSink> MakeBmpSink(OutputFile& file, const SinkShape& shape, bool topDown) {
-  return std::make_unique<BmpSink>(file, shape, topDown);
+std::unique_ptr<ImageSink> MakeBmpSink(OutputFile& file, const SinkShape& shape) {
+  return std::make_unique<BmpSink>(file, shape, shape.topDown);
 }
 
 }  // namespace veldan

@@ -2,8 +2,8 @@
 // JPEG files read row by row through libjpeg: greyscale and colour (YCbCr, RGB).
 #include <memory>
 
-#include "core/image/byte_source.h"
-#include "core/image/image_rows.h"
+#include "image/byte_source.h"
+#include "image/image_rows.h"
 
 namespace veldan {
 

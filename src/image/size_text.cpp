@@ -1,4 +1,4 @@
-#include "render/size_text.h"
+#include "image/size_text.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 // RGBA (alpha is dropped, 16-bit samples scaled to 8 bits, small greys widened).
 #include <memory>
 
-#include "core/image/byte_source.h"
-#include "core/image/image_rows.h"
+#include "image/byte_source.h"
+#include "image/image_rows.h"
 
 namespace veldan {
 

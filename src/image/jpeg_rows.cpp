@@ -1,4 +1,4 @@
-#include "render/jpeg_rows.h"
+#include "image/jpeg_rows.h"
 
 // jpeglib.h needs the size types declared first.
 #include <cstddef>

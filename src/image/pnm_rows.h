@@ -4,8 +4,8 @@
 // alpha. Maxvals up to 65535 are scaled to 0..255.
 #include <memory>
 
-#include "core/image/byte_source.h"
-#include "core/image/image_rows.h"
+#include "image/byte_source.h"
+#include "image/image_rows.h"
 
 namespace veldan {
 

@@ -4,7 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "render/image_sink.h"
+#include "image/image_sink.h"
 
 namespace veldan {
 namespace {

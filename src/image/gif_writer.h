@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "render/output_palette.h"
-#include "render/render_job.h"
+#include "image/image_rows.h"
+#include "image/picture.h"
 
 namespace veldan {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "render/image_sink.h"
+#include "image/image_sink.h"
 
 namespace veldan {
 namespace {
