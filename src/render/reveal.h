@@ -18,7 +18,7 @@ struct RevealSettings {
   // centre (as seen), or where its links start (the left end for links from the
   // left, the right end for links from the right, each half for links from the centre).
   enum class Anchor { kCentre, kLtr, kSymm, kRtl } anchor = Anchor::kCentre;
-  int jobs = 1;
+  int jobs = 0;  // threads searching; 0: by the picture and the cores
 };
 
 struct Revealed {

@@ -1,0 +1,235 @@
+#include "core/threads/worker_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace veldan {
+namespace {
+
+// How long a waiting thread watches before it sleeps: some blocks' work.
+constexpr auto kWatch = std::chrono::microseconds(300);
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Watches until `done()` or the watch is over; true when done.
+template <typename Done>
+bool Watch(Done done) {
+  const auto until = std::chrono::steady_clock::now() + kWatch;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      Relax();
+    }
+    if (std::chrono::steady_clock::now() >= until) return done();
+  }
+}
+
+// Free slots are the caller's to fill, ready ones wait for a thread, a block being
+// made is that thread's, and a made one is the caller's until it is released.
+enum class State { kFree, kReady, kMaking, kMade };
+
+// Each slot and the watched counters on cache lines of their own: a line one thread
+// writes must not be one that waiting threads keep reading.
+constexpr std::size_t kLine = 64;
+
+struct alignas(kLine) Slot {
+  std::atomic<State> state = State::kFree;
+  std::int64_t sequence = -1;
+  std::exception_ptr failure;
+};
+
+}  // namespace
+
+struct WorkerPool::Shared {
+  explicit Shared(int slotCount) : slots(static_cast<std::size_t>(std::max(slotCount, 1))) {}
+
+  // The slot's inputs are written before its state says ready, and a thread reads
+  // them only after it has seen that state.
+  void Submit(Slot& slot) {
+    slot.state = State::kReady;
+    readySlots.fetch_add(1);
+    // A worker counts itself sleeping before it looks for a block under the lock:
+    // either it sees this block, or this sees it and wakes it.
+    if (sleepingWorkers.load() > 0) {
+      { const std::lock_guard<std::mutex> guard(sleep); }
+      ready.notify_one();
+    }
+  }
+
+  // Claims `slot` if it is ready. Looked at before it is claimed: a failed claim
+  // would take the line from the caller, who writes it.
+  bool Claim(Slot& slot) {
+    State isReady = State::kReady;
+    if (slot.state.load() != isReady ||
+        !slot.state.compare_exchange_strong(isReady, State::kMaking)) {
+      return false;
+    }
+    readySlots.fetch_sub(1);
+    return true;
+  }
+
+  // Takes a ready block back unmade, at the stop.
+  void Drop(Slot& slot) {
+    State isReady = State::kReady;
+    if (slot.state.compare_exchange_strong(isReady, State::kFree)) readySlots.fetch_sub(1);
+  }
+
+  Slot* TakeReady() {
+    if (readySlots.load() == 0) return nullptr;
+    for (Slot& slot : slots) {
+      if (Claim(slot)) return &slot;
+    }
+    return nullptr;
+  }
+
+  void Make(Slot& slot, BlockWork& work) {
+    try {
+      work.Make(slot.sequence, static_cast<std::size_t>(&slot - slots.data()));
+    } catch (...) {
+      slot.failure = std::current_exception();
+    }
+    slot.state = State::kMade;
+    // As for the workers: the caller counts itself sleeping before it looks.
+    if (callerSleeps.load()) {
+      { const std::lock_guard<std::mutex> guard(sleep); }
+      made.notify_all();
+    }
+  }
+
+  // Watches, then sleeps, until `done()`: the caller's wait for the workers.
+  template <typename Done>
+  void AwaitWorkers(Done done) {
+    if (Watch(done)) return;
+    std::unique_lock<std::mutex> guard(sleep);
+    callerSleeps = true;
+    made.wait(guard, done);
+    callerSleeps = false;
+  }
+
+  // A worker's next block, or none at the stop.
+  Slot* NextBlock() {
+    const auto work = [&] { return stop.load() || readySlots.load() > 0; };
+    for (;;) {
+      if (stop) return nullptr;
+      if (Slot* slot = TakeReady()) return slot;
+      if (Watch(work)) continue;
+      std::unique_lock<std::mutex> guard(sleep);
+      sleepingWorkers.fetch_add(1);
+      ready.wait(guard, work);
+      sleepingWorkers.fetch_sub(1);
+    }
+  }
+
+  std::vector<Slot> slots;
+  std::vector<std::unique_ptr<BlockWork>> work;  // work[0] is the caller's
+  int workers = 0;
+  alignas(kLine) std::atomic<bool> stop = false;
+  std::atomic<int> readySlots = 0;  // blocks submitted and not yet claimed
+  alignas(kLine) std::atomic<int> sleepingWorkers = 0;
+  std::atomic<bool> callerSleeps = false;
+  std::mutex sleep;
+  std::condition_variable ready;  // a block was submitted, or stop
+  std::condition_variable made;   // a block was made
+};
+
+namespace {
+
+// The worker keeps what it uses alive, so that it may end after the pool.
+void Work(const std::shared_ptr<WorkerPool::Shared>& shared, std::size_t index) {
+  BlockWork& work = *shared->work[index];
+  while (Slot* slot = shared->NextBlock()) shared->Make(*slot, work);
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(int threads, int slots, const MakeWork& makeWork)
+    : shared_(std::make_shared<Shared>(slots)) {
+  const int count = std::max(threads, 1);
+  for (int i = 0; i < count; ++i) shared_->work.push_back(makeWork());
+  // Each start costs the caller some tens of microseconds; a worker that cannot
+  // start leaves its blocks to the others, and to the caller.
+  try {
+    for (std::size_t i = 1; i < static_cast<std::size_t>(count); ++i) {
+      std::thread([shared = shared_, i] { Work(shared, i); }).detach();
+      ++shared_->workers;
+    }
+  } catch (const std::system_error&) {
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  Shared& shared = *shared_;
+  shared.stop = true;
+  { const std::lock_guard<std::mutex> guard(shared.sleep); }  // a worker going to sleep sees it
+  shared.ready.notify_all();
+  // No block is submitted any more: once none is ready, a block being made is the
+  // last a worker makes, and what it uses must outlive that.
+  for (Slot& slot : shared.slots) shared.Drop(slot);
+  shared.AwaitWorkers([&] {
+    return std::none_of(shared.slots.begin(), shared.slots.end(),
+                        [](const Slot& slot) { return slot.state.load() == State::kMaking; });
+  });
+}
+
+std::size_t WorkerPool::Slots() const {
+  return shared_->slots.size();
+}
+
+std::size_t WorkerPool::SlotOf(std::int64_t sequence) const {
+  return static_cast<std::size_t>(sequence % static_cast<std::int64_t>(shared_->slots.size()));
+}
+
+int WorkerPool::Workers() const {
+  return shared_->workers;
+}
+
+bool WorkerPool::IsFree(std::int64_t sequence) const {
+  return shared_->slots[SlotOf(sequence)].state.load() == State::kFree;
+}
+
+void WorkerPool::Submit(std::int64_t sequence) {
+  Slot& slot = shared_->slots[SlotOf(sequence)];
+  slot.sequence = sequence;
+  slot.failure = nullptr;
+  shared_->Submit(slot);
+}
+
+void WorkerPool::Take(std::int64_t sequence) {
+  Shared& shared = *shared_;
+  Slot& slot = shared.slots[SlotOf(sequence)];
+  if (shared.Claim(slot)) shared.Make(slot, *shared.work[0]);
+  shared.AwaitWorkers([&] { return slot.state.load() == State::kMade; });
+  if (slot.failure) std::rethrow_exception(slot.failure);
+}
+
+void WorkerPool::Release(std::int64_t sequence) {
+  shared_->slots[SlotOf(sequence)].state = State::kFree;
+}
+
+void RunInOrder(WorkerPool& pool, std::int64_t count,
+                const std::function<void(std::int64_t sequence, std::size_t slot)>& fill,
+                const std::function<void(std::int64_t sequence, std::size_t slot)>& take) {
+  std::int64_t filled = 0;
+  for (std::int64_t sequence = 0; sequence < count; ++sequence) {
+    while (filled < count && pool.IsFree(filled)) {
+      fill(filled, pool.SlotOf(filled));
+      pool.Submit(filled++);
+    }
+    pool.Take(sequence);
+    take(sequence, pool.SlotOf(sequence));
+    pool.Release(sequence);
+  }
+}
+
+}  // namespace veldan
