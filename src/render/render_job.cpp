@@ -261,11 +261,8 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
     b.depth.resize(static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width));
     b.out.resize(static_cast<std::size_t>(blockRows) * outRowBytes);
   }
-  WorkerPool pool(threads, static_cast<int>(blocks.size()), [&] {
-    return std::make_unique<RowBlocks>(maker, settings, blocks, outRowBytes);
-  });
-
-  // This thread reads and writes, and with the program's z-scale finds the deepest depth.
+  // This thread reads, and with the program's z-scale finds the deepest depth; the
+  // rows are written in order by whichever thread is free.
   std::uint8_t deepest = 0;
   std::vector<std::uint8_t> readerRow(depthValues.Identity() ? 0 : readerRowBytes);
   const auto read = [&](std::int64_t sequence, std::size_t slot) {
@@ -288,7 +285,7 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
       deepest = std::max(deepest, *std::max_element(b.depth.begin(), used));
     }
   };
-  const auto write = [&](std::int64_t, std::size_t slot) {
+  const auto write = [&](std::int64_t, std::size_t slot) {  // one block at a time
     const Block& b = blocks[slot];
     for (int r = 0; r < b.rows; ++r) {
       const std::int64_t t = b.firstRow + r;
@@ -298,7 +295,10 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
     }
     if (context.progress) context.progress(b.firstRow + b.rows, height);
   };
-  RunInOrder(pool, blockCount, read, write);
+  WorkerPool pool(
+      threads, static_cast<int>(blocks.size()),
+      [&] { return std::make_unique<RowBlocks>(maker, settings, blocks, outRowBytes); }, write);
+  pool.Run(blockCount, read);
   if (context.cancel.load()) throw RenderCancelled();
   sink->Finish();
   if (!context.settings.fitDepth && context.warn) {

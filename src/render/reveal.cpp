@@ -546,14 +546,14 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
   std::int64_t rows = 0;
   for (const Band& band : bands) rows += band.last - band.first;
   const int threads = jobs > 0 ? jobs : ComputeThreads(rows * picture.width * (hi - lo + 1));
-  WorkerPool pool(threads, 2 * threads + 2,
-                  [&] { return std::make_unique<BandSearch>(picture, bands, lo, hi, cancel); });
   const auto count = static_cast<std::int64_t>(bands.size());
-  RunInOrder(
-      pool, count, [](std::int64_t, std::size_t) {},
+  WorkerPool pool(
+      threads, 2 * threads + 2,
+      [&] { return std::make_unique<BandSearch>(picture, bands, lo, hi, cancel); },
       [&](std::int64_t sequence, std::size_t) {
         if (progress) progress(static_cast<double>(sequence + 1) / static_cast<double>(count));
       });
+  pool.Run(count, [](std::int64_t, std::size_t) {});
 }
 
 // The narrowest and the widest separation that many of `values` share (`share` of

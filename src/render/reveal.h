@@ -32,7 +32,7 @@ struct Revealed {
   bool found = false;  // some pixel matched itself clearly: the picture hides something
 };
 
-// Reveals `picture`; `progress` gets the share done (0..1) from one thread;
+// Reveals `picture`; `progress` gets the share done (0..1), one call at a time;
 // `cancel` stops it early (the result is then incomplete).
 Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
                 const std::atomic<bool>& cancel, const std::function<void(double)>& progress);

@@ -52,7 +52,8 @@ struct alignas(kLine) Slot {
 }  // namespace
 
 struct WorkerPool::Shared {
-  explicit Shared(int slotCount) : slots(static_cast<std::size_t>(std::max(slotCount, 1))) {}
+  Shared(int slotCount, WorkerPool::Step finishStep)
+      : slots(static_cast<std::size_t>(std::max(slotCount, 1))), finish(std::move(finishStep)) {}
 
   // The slot's inputs are written before its state says ready, and a thread reads
   // them only after it has seen that state.
@@ -100,10 +101,59 @@ struct WorkerPool::Shared {
       slot.failure = std::current_exception();
     }
     slot.state = State::kMade;
+    if (finish) FinishInOrder();
     // As for the workers: the caller counts itself sleeping before it looks.
     if (callerSleeps.load()) {
       { const std::lock_guard<std::mutex> guard(sleep); }
       made.notify_all();
+    }
+  }
+
+  Slot& SlotOf(std::int64_t sequence) {
+    return slots[static_cast<std::size_t>(sequence % static_cast<std::int64_t>(slots.size()))];
+  }
+
+  void Fail(std::exception_ptr error) {
+    const std::lock_guard<std::mutex> guard(failureLock);
+    if (!failure) failure = error;
+    failed = true;
+  }
+
+  // Finishes the blocks made, in order, on one thread at a time: the thread that
+  // holds `finishing`. A block made while it is held is seen by its holder, which
+  // looks once more after letting it go.
+  void FinishInOrder() {
+    for (;;) {
+      if (finishing.exchange(true)) return;
+      while (!stop && !failed) {
+        const std::int64_t next = finished.load();
+        Slot& slot = SlotOf(next);
+        if (slot.state.load() != State::kMade) break;
+        try {
+          if (slot.failure) std::rethrow_exception(slot.failure);
+          finish(next, static_cast<std::size_t>(&slot - slots.data()));
+        } catch (...) {
+          Fail(std::current_exception());
+          break;
+        }
+        slot.state = State::kFree;
+        finished.store(next + 1);
+      }
+      finishing = false;
+      if (stop || failed || SlotOf(finished.load()).state.load() != State::kMade) return;
+    }
+  }
+
+  // The caller's share while it waits for `done()`: a block no worker has taken.
+  template <typename Done>
+  void Help(Done done) {
+    for (;;) {
+      if (done()) return;
+      if (Slot* slot = TakeReady()) {
+        Make(*slot, *work[0]);
+        continue;
+      }
+      AwaitWorkers([&] { return done() || readySlots.load() > 0; });
     }
   }
 
@@ -133,7 +183,13 @@ struct WorkerPool::Shared {
 
   std::vector<Slot> slots;
   std::vector<std::unique_ptr<BlockWork>> work;  // work[0] is the caller's
+  const WorkerPool::Step finish;
   int workers = 0;
+  alignas(kLine) std::atomic<bool> finishing = false;
+  std::atomic<std::int64_t> finished = 0;  // blocks finished
+  std::atomic<bool> failed = false;
+  std::mutex failureLock;
+  std::exception_ptr failure;  // the first
   alignas(kLine) std::atomic<bool> stop = false;
   std::atomic<int> readySlots = 0;  // blocks submitted and not yet claimed
   alignas(kLine) std::atomic<int> sleepingWorkers = 0;
@@ -153,8 +209,8 @@ void Work(const std::shared_ptr<WorkerPool::Shared>& shared, std::size_t index) 
 
 }  // namespace
 
-WorkerPool::WorkerPool(int threads, int slots, const MakeWork& makeWork)
-    : shared_(std::make_shared<Shared>(slots)) {
+WorkerPool::WorkerPool(int threads, int slots, const MakeWork& makeWork, Step finish)
+    : shared_(std::make_shared<Shared>(slots, std::move(finish))) {
   const int count = std::max(threads, 1);
   for (int i = 0; i < count; ++i) shared_->work.push_back(makeWork());
   // Each start costs the caller some tens of microseconds; a worker that cannot
@@ -173,11 +229,12 @@ WorkerPool::~WorkerPool() {
   shared.stop = true;
   { const std::lock_guard<std::mutex> guard(shared.sleep); }  // a worker going to sleep sees it
   shared.ready.notify_all();
-  // No block is submitted any more: once none is ready, a block being made is the
-  // last a worker makes, and what it uses must outlive that.
+  // No block is submitted any more: once none is ready, a block being made or
+  // finished is the last a worker touches, and what it uses must outlive that.
   for (Slot& slot : shared.slots) shared.Drop(slot);
   shared.AwaitWorkers([&] {
-    return std::none_of(shared.slots.begin(), shared.slots.end(),
+    return !shared.finishing.load() &&
+           std::none_of(shared.slots.begin(), shared.slots.end(),
                         [](const Slot& slot) { return slot.state.load() == State::kMaking; });
   });
 }
@@ -217,18 +274,19 @@ void WorkerPool::Release(std::int64_t sequence) {
   shared_->slots[SlotOf(sequence)].state = State::kFree;
 }
 
-void RunInOrder(WorkerPool& pool, std::int64_t count,
-                const std::function<void(std::int64_t sequence, std::size_t slot)>& fill,
-                const std::function<void(std::int64_t sequence, std::size_t slot)>& take) {
-  std::int64_t filled = 0;
-  for (std::int64_t sequence = 0; sequence < count; ++sequence) {
-    while (filled < count && pool.IsFree(filled)) {
-      fill(filled, pool.SlotOf(filled));
-      pool.Submit(filled++);
-    }
-    pool.Take(sequence);
-    take(sequence, pool.SlotOf(sequence));
-    pool.Release(sequence);
+void WorkerPool::Run(std::int64_t count, const Step& fill) {
+  Shared& shared = *shared_;
+  for (std::int64_t sequence = 0; sequence < count && !shared.failed; ++sequence) {
+    Slot& slot = shared.SlotOf(sequence);
+    shared.Help([&] { return shared.failed.load() || slot.state.load() == State::kFree; });
+    if (shared.failed) break;
+    fill(sequence, SlotOf(sequence));
+    Submit(sequence);
+  }
+  shared.Help([&] { return shared.failed.load() || shared.finished.load() == count; });
+  if (shared.failed) {
+    const std::lock_guard<std::mutex> guard(shared.failureLock);
+    std::rethrow_exception(shared.failure);
   }
 }
 
