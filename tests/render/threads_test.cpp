@@ -17,6 +17,19 @@
 namespace veldan::test {
 namespace {
 
+// ThreadSanitizer runs a thread of its own in the process it checks.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kOwn = 1;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr int kOwn = 1;
+#else
+constexpr int kOwn = 0;
+#endif
+#else
+constexpr int kOwn = 0;
+#endif
+
 // The cores this process may run on.
 std::vector<int> UsableCpus() {
   cpu_set_t set;
@@ -85,7 +98,7 @@ TEST(RenderThreads, TheCoresItMayRunOnBoundItsThreads) {
     int cores;
     int fewest, most;  // threads seen at the most: the reader's and the signal watch's
   };                   // and one for each further core
-  const Case cases[] = {{1, 2, 3}, {4, 5, 5}};
+  const Case cases[] = {{1, 2 + kOwn, 3 + kOwn}, {4, 5 + kOwn, 5 + kOwn}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cores << " cores");
     if (static_cast<int>(cpus.size()) < c.cores) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace veldan {
@@ -130,7 +131,9 @@ struct WorkerPool::Shared {
         Slot& slot = SlotOf(next);
         if (slot.state.load() != State::kMade) break;
         try {
-          if (slot.failure) std::rethrow_exception(slot.failure);
+          // Handed on, not shared: the pool may end on a worker's thread, which
+          // must not be the one that lets the caller's exception go.
+          if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
           finish(next, static_cast<std::size_t>(&slot - slots.data()));
         } catch (...) {
           Fail(std::current_exception());
@@ -267,7 +270,7 @@ void WorkerPool::Take(std::int64_t sequence) {
   Slot& slot = shared.slots[SlotOf(sequence)];
   if (shared.Claim(slot)) shared.Make(slot, *shared.work[0]);
   shared.AwaitWorkers([&] { return slot.state.load() == State::kMade; });
-  if (slot.failure) std::rethrow_exception(slot.failure);
+  if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
 }
 
 void WorkerPool::Release(std::int64_t sequence) {
@@ -285,8 +288,12 @@ void WorkerPool::Run(std::int64_t count, const Step& fill) {
   }
   shared.Help([&] { return shared.failed.load() || shared.finished.load() == count; });
   if (shared.failed) {
-    const std::lock_guard<std::mutex> guard(shared.failureLock);
-    std::rethrow_exception(shared.failure);
+    std::exception_ptr failure;
+    {
+      const std::lock_guard<std::mutex> guard(shared.failureLock);
+      failure = std::exchange(shared.failure, nullptr);
+    }
+    std::rethrow_exception(failure);
   }
 }
 

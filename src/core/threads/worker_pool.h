@@ -60,8 +60,8 @@ class WorkerPool {
   bool IsFree(std::int64_t sequence) const;
   void Submit(std::int64_t sequence);
   // Waits until block `sequence` is made, making it here if no worker has taken it;
-  // raises what its Make threw. Its slot stays the caller's until Release, and
-  // Take may be called again until then. Release only a block taken.
+  // raises what its Make threw (once). Its slot stays the caller's until Release,
+  // and Take may be called again until then. Release only a block taken.
   void Take(std::int64_t sequence);
   void Release(std::int64_t sequence);
 
