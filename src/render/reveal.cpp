@@ -547,8 +547,9 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
   for (const Band& band : bands) rows += band.last - band.first;
   const int threads = jobs > 0 ? jobs : ComputeThreads(rows * picture.width * (hi - lo + 1));
   const auto count = static_cast<std::int64_t>(bands.size());
+  // A slot for every band: none waits for a slow one to be counted.
   WorkerPool pool(
-      threads, 2 * threads + 2,
+      threads, static_cast<int>(std::max<std::int64_t>(count, 1)),
       [&] { return std::make_unique<BandSearch>(picture, bands, lo, hi, cancel); },
       [&](std::int64_t sequence, std::size_t) {
         if (progress) progress(static_cast<double>(sequence + 1) / static_cast<double>(count));
