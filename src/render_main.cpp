@@ -191,8 +191,7 @@ RenderSettings SettingsOf(const Options& o) {
   if (s.algorithm == "hsr" && o.oversample > 1) {
     throw UsageError("--oversample goes with --algorithm classic only");
   }
-  s.jobs =
-      o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  s.jobs = o.jobs;  // 0: by the picture and the cores
   s.fitDepth = !o.zGiven;
   if (o.depthFraction) {
     const std::optional<double> f = ParseDepthFraction(*o.depthFraction);
@@ -632,8 +631,7 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
                       : o.symmetry == "rtl" ? RevealSettings::Anchor::kRtl
                                             : RevealSettings::Anchor::kSymm;
   }
-  settings.jobs =
-      o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  settings.jobs = o.jobs;
 
   ProgressBar bar(!o.quiet);
   const RunSummary summary(o.quiet, o.verbose);
@@ -723,7 +721,8 @@ int main(int argc, char** argv) {
           ->check(CLI::Range(1, 16));
   app.add_option("--depth", o.depth, "index, gray or luma: how pixels become depths")
       ->check(CLI::IsMember({"index", "gray", "luma"}));
-  app.add_option("-j,--jobs", o.jobs, "threads computing rows (default: all cores)")
+  app.add_option("-j,--jobs", o.jobs,
+                 "threads computing rows (default: the cores it may use, one per 1,048,576 pixels)")
       ->check(CLI::Range(1, 1024));
   app.add_option("--seed", o.seed, "seed of the random pattern and palette (default: the time)");
   auto* quiet = app.add_flag("-q,--quiet", o.quiet, "no progress bar, no summary");

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "core/stereo/row_engine.h"
+#include "core/threads/worker_pool.h"
+#include "core/threads/workers.h"
 #include "image/image_sink.h"
 #include "image/size_text.h"
 #include "render/depth_fit.h"
@@ -23,48 +21,18 @@
 namespace veldan {
 namespace {
 
-// Rows travel between the reader, the workers and the writer in blocks of this many
-// bytes of depth at most (and at least one row).
+// Rows travel between the reader, the threads that compute them and the writer in
+// blocks of this many bytes of depth at most (and at least one row).
 constexpr std::size_t kBlockDepthBytes = 64 * 1024;
 
 // An output this large is told of before it is written.
 constexpr std::uint64_t kLargeOutputBytes = std::uint64_t{1} << 30;
 
 struct Block {
-  enum class State { kFree, kRead, kComputed };
-  State state = State::kFree;
-  std::int64_t sequence = -1;
   std::int64_t firstRow = 0;  // in the reader's order
   int rows = 0;
   std::vector<std::uint8_t> depth;  // rows x width depths
   std::vector<std::uint8_t> out;    // rows x output row bytes
-};
-
-// What the stages share; one lock, taken once per block.
-struct Pipeline {
-  std::mutex lock;
-  // One waiter each: a worker for a block read, the writer for a block computed, the
-  // reader for a block free; a change wakes only those who can use it.
-  std::condition_variable read;
-  std::condition_variable computed;
-  std::condition_variable freed;
-  std::vector<Block> blocks;
-  std::int64_t nextToCompute = 0;
-  std::int64_t blockCount = 0;
-  bool failed = false;
-  std::exception_ptr error;
-
-  void Fail(std::exception_ptr e) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (!failed) error = e;
-    failed = true;
-    read.notify_all();
-    computed.notify_all();
-    freed.notify_all();
-  }
-  Block& Slot(std::int64_t sequence) {
-    return blocks[static_cast<std::size_t>(sequence % static_cast<std::int64_t>(blocks.size()))];
-  }
 };
 
 // Everything one render computes a row from.
@@ -87,6 +55,38 @@ struct RowMaker {
       overlay.Apply(y, out);
     }
   }
+};
+
+// One thread's computing of blocks of rows, with its own row engine.
+class RowBlocks : public BlockWork {
+ public:
+  RowBlocks(const RowMaker& maker, const RowEngineMaker& makeEngine,
+            const HiddenRowSettings& rowSettings, int width, RowPixels pixels,
+            std::vector<Block>& blocks, std::size_t outRowBytes)
+      : maker_(maker),
+        blocks_(blocks),
+        width_(static_cast<std::size_t>(width)),
+        outRowBytes_(outRowBytes),
+        engine_(makeEngine()) {
+    engine_->Start(rowSettings, width, pixels);
+  }
+
+  void Make(std::int64_t, std::size_t slot) override {
+    Block& b = blocks_[slot];
+    for (int r = 0; r < b.rows; ++r) {
+      const auto row = static_cast<std::size_t>(r);
+      const auto d = std::span<const std::uint8_t>(b.depth).subspan(row * width_, width_);
+      const auto o = std::span(b.out).subspan(row * outRowBytes_, outRowBytes_);
+      maker_.Make(*engine_, b.firstRow + r, d, o);
+    }
+  }
+
+ private:
+  const RowMaker& maker_;
+  std::vector<Block>& blocks_;
+  const std::size_t width_;
+  const std::size_t outRowBytes_;
+  std::unique_ptr<RowEngine> engine_;
 };
 
 // Rows into memory, top row first.
@@ -182,125 +182,58 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
   const std::size_t outRowBytes = static_cast<std::size_t>(width) * (shape.indexed ? 1 : 3);
   const int blockRows = static_cast<int>(
       std::clamp<std::size_t>(kBlockDepthBytes / static_cast<std::size_t>(width), 1, 256));
-  const int workers = std::max(1, settings.jobs);
+  const std::int64_t blockCount = (height + blockRows - 1) / blockRows;
+  const int threads =
+      settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(width) * height);
 
-  Pipeline pipe;
-  pipe.blocks.resize(static_cast<std::size_t>(2 * workers + 2));
-  pipe.blockCount = (height + blockRows - 1) / blockRows;
-  for (Block& b : pipe.blocks) {
+  // Enough blocks in flight that every thread has one while this one reads and writes.
+  std::vector<Block> blocks(static_cast<std::size_t>(threads == 1 ? 1 : 2 * threads + 2));
+  for (Block& b : blocks) {
     b.depth.resize(static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width));
     b.out.resize(static_cast<std::size_t>(blockRows) * outRowBytes);
   }
-
-  auto worker = [&]() {
-    try {
-      const std::unique_ptr<RowEngine> engine = makeEngine();
-      engine->Start(rowSettings, width, pixels);
-      for (;;) {
-        std::int64_t sequence = 0;
-        {
-          std::unique_lock<std::mutex> guard(pipe.lock);
-          // The next block to compute, once it is read: claimed by the first worker free.
-          pipe.read.wait(guard, [&] {
-            if (pipe.failed || pipe.nextToCompute >= pipe.blockCount) return true;
-            const Block& next = pipe.Slot(pipe.nextToCompute);
-            return next.state == Block::State::kRead && next.sequence == pipe.nextToCompute;
-          });
-          if (pipe.failed || pipe.nextToCompute >= pipe.blockCount) {
-            pipe.read.notify_all();  // the others end too
-            return;
-          }
-          sequence = pipe.nextToCompute++;
-          // A block behind it may be read already: another worker can take that.
-          pipe.read.notify_one();
-        }
-        Block& b = pipe.Slot(sequence);
-        for (int r = 0; r < b.rows; ++r) {
-          const auto d = std::span<const std::uint8_t>(b.depth).subspan(
-              static_cast<std::size_t>(r) * width, static_cast<std::size_t>(width));
-          const auto o =
-              std::span(b.out).subspan(static_cast<std::size_t>(r) * outRowBytes, outRowBytes);
-          maker.Make(*engine, b.firstRow + r, d, o);
-        }
-        std::lock_guard<std::mutex> guard(pipe.lock);
-        b.state = Block::State::kComputed;
-        pipe.computed.notify_all();
-      }
-    } catch (...) {
-      pipe.Fail(std::current_exception());
-    }
-  };
-
-  auto writer = [&]() {
-    try {
-      for (std::int64_t sequence = 0; sequence < pipe.blockCount; ++sequence) {
-        Block& b = pipe.Slot(sequence);
-        {
-          std::unique_lock<std::mutex> guard(pipe.lock);
-          pipe.computed.wait(guard, [&] {
-            return pipe.failed || (b.state == Block::State::kComputed && b.sequence == sequence);
-          });
-          if (pipe.failed) return;
-        }
-        for (int r = 0; r < b.rows; ++r) {
-          const std::int64_t t = b.firstRow + r;
-          const std::int64_t y = bottomUpRows ? height - 1 - t : t;
-          sink->WriteRow(y, std::span<const std::uint8_t>(b.out).subspan(
-                                static_cast<std::size_t>(r) * outRowBytes, outRowBytes));
-        }
-        if (context.progress) context.progress(b.firstRow + b.rows, height);
-        std::lock_guard<std::mutex> guard(pipe.lock);
-        b.state = Block::State::kFree;
-        pipe.freed.notify_one();
-      }
-    } catch (...) {
-      pipe.Fail(std::current_exception());
-    }
-  };
-
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(workers) + 1);
-  for (int i = 0; i < workers; ++i) threads.emplace_back(worker);
-  threads.emplace_back(writer);
-
-  // This thread reads, and with the program's z-scale finds the deepest depth.
+  // This thread reads, and with the program's z-scale finds the deepest depth; the
+  // rows are written in order by whichever thread is free.
   std::uint8_t deepest = 0;
-  try {
-    std::vector<std::uint8_t> readerRow(depthValues.Identity() ? 0 : readerRowBytes);
-    for (std::int64_t sequence = 0; sequence < pipe.blockCount; ++sequence) {
-      if (context.cancel.load()) throw RenderCancelled();
-      Block& b = pipe.Slot(sequence);
-      {
-        std::unique_lock<std::mutex> guard(pipe.lock);
-        pipe.freed.wait(guard, [&] { return pipe.failed || b.state == Block::State::kFree; });
-        if (pipe.failed) break;
-        b.sequence = sequence;
-        b.firstRow = sequence * blockRows;
-        b.rows = static_cast<int>(std::min<std::int64_t>(blockRows, height - b.firstRow));
+  std::vector<std::uint8_t> readerRow(depthValues.Identity() ? 0 : readerRowBytes);
+  const auto read = [&](std::int64_t sequence, std::size_t slot) {
+    if (context.cancel.load()) throw RenderCancelled();
+    Block& b = blocks[slot];
+    b.firstRow = sequence * blockRows;
+    b.rows = static_cast<int>(std::min<std::int64_t>(blockRows, height - b.firstRow));
+    for (int r = 0; r < b.rows; ++r) {
+      const auto d = std::span(b.depth).subspan(static_cast<std::size_t>(r) * width,
+                                                static_cast<std::size_t>(width));
+      if (depthValues.Identity()) {
+        depthMap->ReadRow(d);
+      } else {
+        depthMap->ReadRow(readerRow);
+        depthValues.Convert(readerRow, d);
       }
-      for (int r = 0; r < b.rows; ++r) {
-        const auto d = std::span(b.depth).subspan(static_cast<std::size_t>(r) * width,
-                                                  static_cast<std::size_t>(width));
-        if (depthValues.Identity()) {
-          depthMap->ReadRow(d);
-        } else {
-          depthMap->ReadRow(readerRow);
-          depthValues.Convert(readerRow, d);
-        }
-      }
-      if (!context.settings.fitDepth) {
-        const auto used = b.depth.begin() + static_cast<std::ptrdiff_t>(b.rows) * width;
-        deepest = std::max(deepest, *std::max_element(b.depth.begin(), used));
-      }
-      std::lock_guard<std::mutex> guard(pipe.lock);
-      b.state = Block::State::kRead;
-      pipe.read.notify_one();
     }
-  } catch (...) {
-    pipe.Fail(std::current_exception());
-  }
-  for (std::thread& t : threads) t.join();
-  if (pipe.error) std::rethrow_exception(pipe.error);
+    if (!context.settings.fitDepth) {
+      const auto used = b.depth.begin() + static_cast<std::ptrdiff_t>(b.rows) * width;
+      deepest = std::max(deepest, *std::max_element(b.depth.begin(), used));
+    }
+  };
+  const auto write = [&](std::int64_t, std::size_t slot) {  // one block at a time
+    const Block& b = blocks[slot];
+    for (int r = 0; r < b.rows; ++r) {
+      const std::int64_t t = b.firstRow + r;
+      const std::int64_t y = bottomUpRows ? height - 1 - t : t;
+      sink->WriteRow(y, std::span<const std::uint8_t>(b.out).subspan(
+                            static_cast<std::size_t>(r) * outRowBytes, outRowBytes));
+    }
+    if (context.progress) context.progress(b.firstRow + b.rows, height);
+  };
+  WorkerPool pool(
+      threads, static_cast<int>(blocks.size()),
+      [&] {
+        return std::make_unique<RowBlocks>(maker, makeEngine, rowSettings, width, pixels, blocks,
+                                           outRowBytes);
+      },
+      write);
+  pool.Run(blockCount, read);
   if (context.cancel.load()) throw RenderCancelled();
   sink->Finish();
   if (!context.settings.fitDepth && context.warn) {

@@ -35,7 +35,7 @@ struct RenderContext {
   const PatternTile& pattern;
   const Colors256& palette;         // indexed outputs
   const std::atomic<bool>& cancel;  // set by a signal
-  // Called from one thread with the rows written so far and the picture's height.
+  // Called from one thread at a time with the rows written so far and the picture's height.
   std::function<void(std::int64_t done, std::int64_t total)> progress;
   // Called with what the user should know of a map's render ("fitted to ...").
   std::function<void(const std::string& warning)> warn;
