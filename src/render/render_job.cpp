@@ -40,6 +40,7 @@ struct RowMaker {
   const PatternTile& pattern;
   const Overlay& overlay;
   Colors256 overlayColors;
+  int width = 0;
   int height = 0;
   bool bottomUpRows = false;  // the reader's order
 
@@ -141,6 +142,101 @@ MapPlan PlanMap(const RenderJob& job, const RenderContext& context, const ImageI
 
 using OpenSink = std::function<std::unique_ptr<ImageSink>(const SinkShape&, bool bottomUpRows)>;
 
+// What the output is told of the picture: its size, its kind and colours, and the BMP
+// headers the program copies from an 8-bit BMP depth map.
+SinkShape ShapeOf(const RenderJob& job, const RenderContext& context, const ImageInfo& info) {
+  SinkShape shape;
+  shape.width = static_cast<int>(info.width);
+  shape.height = static_cast<int>(info.height);
+  shape.indexed = !context.pattern.trueColor;
+  shape.palette = context.palette;
+  shape.depthHeaders = info.programHeaders;
+  if (job.drawn != nullptr) shape.depthHeaders = job.drawn->headers;
+  return shape;
+}
+
+// The depth map's rows as depths, block by block, in the reader's order; with the
+// program's z-scale it notes the deepest depth read.
+class DepthReader {
+ public:
+  DepthReader(ImageRows& map, const DepthValues& values, bool noteDeepest)
+      : map_(map),
+        values_(values),
+        noteDeepest_(noteDeepest),
+        width_(static_cast<std::size_t>(map.Info().width)),
+        readerRow_(values.Identity() ? 0 : map.Info().RowBytes()) {}
+
+  void Read(Block& b) {
+    for (int r = 0; r < b.rows; ++r) {
+      const auto d = std::span(b.depth).subspan(static_cast<std::size_t>(r) * width_, width_);
+      if (values_.Identity()) {
+        map_.ReadRow(d);
+      } else {
+        map_.ReadRow(readerRow_);
+        values_.Convert(readerRow_, d);
+      }
+    }
+    if (noteDeepest_) {
+      const auto used = b.depth.begin() + static_cast<std::ptrdiff_t>(b.rows * width_);
+      deepest_ = std::max(deepest_, *std::max_element(b.depth.begin(), used));
+    }
+  }
+  std::uint8_t Deepest() const { return deepest_; }
+
+ private:
+  ImageRows& map_;
+  const DepthValues& values_;
+  const bool noteDeepest_;
+  const std::size_t width_;
+  std::vector<std::uint8_t> readerRow_;
+  std::uint8_t deepest_ = 0;
+};
+
+// The rows of the picture through the worker pool: this thread reads blocks of depths,
+// the pool's threads make their rows, and whichever is free writes them in order.
+void MakeRows(const RowMaker& maker, const RowEngineMaker& makeEngine,
+              const HiddenRowSettings& rowSettings, RowPixels pixels, int threads,
+              DepthReader& reader, ImageSink& sink, const RenderContext& context) {
+  const int width = maker.width;
+  const int height = maker.height;
+  const std::size_t outRowBytes =
+      static_cast<std::size_t>(width) * (pixels == RowPixels::kRgb ? 3 : 1);
+  const int blockRows = static_cast<int>(
+      std::clamp<std::size_t>(kBlockDepthBytes / static_cast<std::size_t>(width), 1, 256));
+  const std::int64_t blockCount = (height + blockRows - 1) / blockRows;
+  // Enough blocks in flight that every thread has one while this one reads and writes.
+  std::vector<Block> blocks(static_cast<std::size_t>(threads == 1 ? 1 : 2 * threads + 2));
+  for (Block& b : blocks) {
+    b.depth.resize(static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width));
+    b.out.resize(static_cast<std::size_t>(blockRows) * outRowBytes);
+  }
+  const auto read = [&](std::int64_t sequence, std::size_t slot) {
+    if (context.cancel.load()) throw RenderCancelled();
+    Block& b = blocks[slot];
+    b.firstRow = sequence * blockRows;
+    b.rows = static_cast<int>(std::min<std::int64_t>(blockRows, height - b.firstRow));
+    reader.Read(b);
+  };
+  const auto write = [&](std::int64_t, std::size_t slot) {  // one block at a time
+    const Block& b = blocks[slot];
+    for (int r = 0; r < b.rows; ++r) {
+      const std::int64_t t = b.firstRow + r;
+      const std::int64_t y = maker.bottomUpRows ? height - 1 - t : t;
+      sink.WriteRow(y, std::span<const std::uint8_t>(b.out).subspan(
+                           static_cast<std::size_t>(r) * outRowBytes, outRowBytes));
+    }
+    if (context.progress) context.progress(b.firstRow + b.rows, height);
+  };
+  WorkerPool pool(
+      threads, static_cast<int>(blocks.size()),
+      [&] {
+        return std::make_unique<RowBlocks>(maker, makeEngine, rowSettings, width, pixels, blocks,
+                                           outRowBytes);
+      },
+      write);
+  pool.Run(blockCount, read);
+}
+
 void Render(const RenderJob& job, const RenderContext& context, bool wantBottomUp,
             const OpenSink& open) {
   std::unique_ptr<ImageRows> depthMap =
@@ -153,92 +249,30 @@ void Render(const RenderJob& job, const RenderContext& context, bool wantBottomU
   const int width = static_cast<int>(info.width);
   const int height = static_cast<int>(info.height);
 
-  SinkShape shape;
-  shape.width = width;
-  shape.height = height;
-  shape.indexed = !context.pattern.trueColor;
-  shape.palette = context.palette;
-  shape.depthHeaders = info.programHeaders;
-  if (job.drawn != nullptr) shape.depthHeaders = job.drawn->headers;
-
   // The rows go out in the order the output wants: a BMP depth map turns over when
   // the output is not a BMP; a top-down picture is placed row by row into a BMP file,
   // or written as a top-down BMP where the output cannot place rows (a pipe).
   if (info.bottomUp != wantBottomUp) depthMap->Reverse();
   const bool bottomUpRows = depthMap->Info().bottomUp;
-
-  std::unique_ptr<ImageSink> sink = open(shape, bottomUpRows);
+  std::unique_ptr<ImageSink> sink = open(ShapeOf(job, context, info), bottomUpRows);
 
   const HiddenRowSettings rowSettings = RowSettings(settings, pattern.width);
   const OverlayPlan plan = PlanOverlay(
       width, height, rowSettings.repeatScale, settings.caption != CaptionMode::kNone,
       settings.caption == CaptionMode::kText ? settings.captionText : "", settings.guideMarks);
   const Overlay overlay(plan, width, height);
-  const RowMaker maker{pattern, overlay, StartColors(), height, bottomUpRows};
-  const RowEngineMaker makeEngine = ChooseRowEngine(settings.algorithm, settings.oversample);
-  const RowPixels pixels = pattern.trueColor ? RowPixels::kRgb : RowPixels::kIndices;
-
-  const std::size_t readerRowBytes = info.RowBytes();
-  const std::size_t outRowBytes = static_cast<std::size_t>(width) * (shape.indexed ? 1 : 3);
-  const int blockRows = static_cast<int>(
-      std::clamp<std::size_t>(kBlockDepthBytes / static_cast<std::size_t>(width), 1, 256));
-  const std::int64_t blockCount = (height + blockRows - 1) / blockRows;
+  const RowMaker maker{pattern, overlay, StartColors(), width, height, bottomUpRows};
   const int threads =
       settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(width) * height);
-
-  // Enough blocks in flight that every thread has one while this one reads and writes.
-  std::vector<Block> blocks(static_cast<std::size_t>(threads == 1 ? 1 : 2 * threads + 2));
-  for (Block& b : blocks) {
-    b.depth.resize(static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width));
-    b.out.resize(static_cast<std::size_t>(blockRows) * outRowBytes);
-  }
-  // This thread reads, and with the program's z-scale finds the deepest depth; the
-  // rows are written in order by whichever thread is free.
-  std::uint8_t deepest = 0;
-  std::vector<std::uint8_t> readerRow(depthValues.Identity() ? 0 : readerRowBytes);
-  const auto read = [&](std::int64_t sequence, std::size_t slot) {
-    if (context.cancel.load()) throw RenderCancelled();
-    Block& b = blocks[slot];
-    b.firstRow = sequence * blockRows;
-    b.rows = static_cast<int>(std::min<std::int64_t>(blockRows, height - b.firstRow));
-    for (int r = 0; r < b.rows; ++r) {
-      const auto d = std::span(b.depth).subspan(static_cast<std::size_t>(r) * width,
-                                                static_cast<std::size_t>(width));
-      if (depthValues.Identity()) {
-        depthMap->ReadRow(d);
-      } else {
-        depthMap->ReadRow(readerRow);
-        depthValues.Convert(readerRow, d);
-      }
-    }
-    if (!context.settings.fitDepth) {
-      const auto used = b.depth.begin() + static_cast<std::ptrdiff_t>(b.rows) * width;
-      deepest = std::max(deepest, *std::max_element(b.depth.begin(), used));
-    }
-  };
-  const auto write = [&](std::int64_t, std::size_t slot) {  // one block at a time
-    const Block& b = blocks[slot];
-    for (int r = 0; r < b.rows; ++r) {
-      const std::int64_t t = b.firstRow + r;
-      const std::int64_t y = bottomUpRows ? height - 1 - t : t;
-      sink->WriteRow(y, std::span<const std::uint8_t>(b.out).subspan(
-                            static_cast<std::size_t>(r) * outRowBytes, outRowBytes));
-    }
-    if (context.progress) context.progress(b.firstRow + b.rows, height);
-  };
-  WorkerPool pool(
-      threads, static_cast<int>(blocks.size()),
-      [&] {
-        return std::make_unique<RowBlocks>(maker, makeEngine, rowSettings, width, pixels, blocks,
-                                           outRowBytes);
-      },
-      write);
-  pool.Run(blockCount, read);
+  DepthReader reader(*depthMap, depthValues, !context.settings.fitDepth);
+  MakeRows(maker, ChooseRowEngine(settings.algorithm, settings.oversample), rowSettings,
+           pattern.trueColor ? RowPixels::kRgb : RowPixels::kIndices, threads, reader, *sink,
+           context);
   if (context.cancel.load()) throw RenderCancelled();
   sink->Finish();
   if (!context.settings.fitDepth && context.warn) {
     const std::optional<std::string> deep =
-        TooDeep(deepest, settings.zScale, rowSettings.repeatScale);
+        TooDeep(reader.Deepest(), settings.zScale, rowSettings.repeatScale);
     if (deep) context.warn(job.depthPath + ": " + *deep);
   }
 }
