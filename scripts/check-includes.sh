@@ -3,8 +3,8 @@
 # layers it stands on (the table below, also in the README); the entry points
 # (src/main.cpp, src/render_main.cpp, tools/) stand on all of them. And SDL, curses and
 # chafa belong to the presenters (emscripten to the web presenter), libpng to the headless
-# snapshots and, with libjpeg and giflib, to the command-line renderer's codecs: no other code
-# includes them (tests may read PNGs).
+# snapshots and, with libjpeg and giflib, to the image files' readers and writers: no other
+# code includes them (tests may read PNGs).
 set -euo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top"
@@ -14,9 +14,10 @@ declare -A may=(
   [pc]="pc"
   [platform]="pc platform"
   [core]="pc core"
+  [image]="pc core image"
   [services]="pc core services"
   [screens]="pc core services screens"
-  [render]="pc core render"
+  [render]="pc core image render"
 )
 
 bad=""
@@ -59,7 +60,7 @@ pattern='#[[:space:]]*include[[:space:]]*[<"](SDL2?/|SDL[_.]|n?curses|chafa|glib
 png='#[[:space:]]*include[[:space:]]*[<"](png\.h|pngconf|jpeglib\.h|gif_lib\.h)'
 bad=$( { grep -rEn "$pattern" src tools tests bench fuzz; grep -rEn "$png" src tools; } 2>/dev/null \
         | grep -vE '^src/platform/' \
-        | grep -vE '^src/render/[a-z_]+\.cpp:[0-9]+:#[[:space:]]*include[[:space:]]*<(png|jpeglib|gif_lib)\.h>' \
+        | grep -vE '^src/image/[a-z_]+\.cpp:[0-9]+:#[[:space:]]*include[[:space:]]*<(png|jpeglib|gif_lib)\.h>' \
         | grep -vE '^(tests|bench|fuzz)/(window|terminal|platform)/' \
         | grep -vE '^bench/(window|terminal)_frame_bench\.cpp:' || true)
 if [[ -n "$bad" ]]; then

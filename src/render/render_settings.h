@@ -7,7 +7,6 @@
 
 namespace veldan {
 
-enum class OutputFormat { kBmp, kPng, kPpm, kPgm };
 enum class DepthMode { kAuto, kIndex, kGray, kLuma };
 enum class PaletteSource { kPattern, kMap, kRandom };
 enum class CaptionMode { kDefault, kNone, kText };
@@ -26,7 +25,7 @@ struct RenderSettings {
   int magnify = 1;
   DepthMode depth = DepthMode::kAuto;
   std::uint32_t seed = 0;
-  int jobs = 1;
+  int jobs = 0;                       // threads computing rows; 0: by the picture and the cores
   int oversample = 1;                 // 1..8: links in shifts of 1/oversample pixel
   std::string algorithm = "classic";  // the row algorithm (row_engine.h)
   bool inPlace = false;               // an earlier output in a locked folder may be written over

@@ -6,39 +6,26 @@
 #include "core/views/relief.h"
 #include "core/views/side_by_side.h"
 #include "core/views/view_synthesis.h"
+#include "image/gif_writer.h"
+#include "image/image_sink.h"
+#include "image/output_file.h"
 #include "render/depth_fit.h"
 #include "render/depth_values.h"
 #include "render/drawn_depth.h"
-#include "render/gif_writer.h"
-#include "render/image_sink.h"
 #include "render/open_image.h"
 #include "render/rgb_picture.h"
 
 namespace veldan {
 namespace {
 
-void WriteRgb(const std::string& path, OutputFormat format, int width, int height,
+void WriteRgb(const std::string& path, const ImageFormat& format, int width, int height,
               const std::vector<std::uint8_t>& rgb, bool inPlace) {
   SinkShape shape;
   shape.width = width;
   shape.height = height;
   shape.indexed = false;
   OutputFile file(path, inPlace);
-  std::unique_ptr<ImageSink> sink;
-  switch (format) {
-    case OutputFormat::kBmp:
-      sink = MakeBmpSink(file, shape, false);
-      break;
-    case OutputFormat::kPng:
-      sink = MakePngSink(file, shape);
-      break;
-    case OutputFormat::kPpm:
-      sink = MakePpmSink(file, shape);
-      break;
-    case OutputFormat::kPgm:
-      sink = MakePgmSink(file, shape);
-      break;
-  }
+  std::unique_ptr<ImageSink> sink = format.write(file, shape);
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
   for (int k = 0; k < height; ++k) {
     const int y = sink->BottomUp() ? height - 1 - k : k;
@@ -125,13 +112,13 @@ void WriteView(const std::string& path, const ViewSettings& settings, const Dept
   const std::vector<std::uint8_t> right = SynthesizeView(surface, 1.0);
   switch (settings.kind) {
     case ViewKind::kAnaglyph:
-      WriteRgb(path, settings.format, w, h, MakeAnaglyph(left, right, settings.colours),
+      WriteRgb(path, *settings.format, w, h, MakeAnaglyph(left, right, settings.colours),
                settings.inPlace);
       return;
     case ViewKind::kPair:
     case ViewKind::kCross: {
       const bool cross = settings.kind == ViewKind::kCross;
-      WriteRgb(path, settings.format, SideBySideWidth(w, settings.halfWidth), h,
+      WriteRgb(path, *settings.format, SideBySideWidth(w, settings.halfWidth), h,
                SideBySide(cross ? right : left, cross ? left : right, w, h, settings.halfWidth),
                settings.inPlace);
       return;

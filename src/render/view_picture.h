@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/views/anaglyph.h"
+#include "image/image_format.h"
 #include "render/render_job.h"
 #include "render/render_settings.h"
 #include "render/texture.h"
@@ -21,7 +22,7 @@ struct ViewSettings {
   double separation = 0;  // the nearest depth's disparity in pixels; 0: DefaultSeparation
   int frames = 2;         // wiggle: even, from the left view to the right and back
   int delayMs = 100;
-  OutputFormat format = OutputFormat::kPng;  // not the wiggle's (a GIF)
+  const ImageFormat* format = nullptr;  // not the wiggle's (a GIF)
   bool inPlace = false;
 };
 
