@@ -127,6 +127,14 @@ int RunView(const Options& o, const ClosedStreams& closed) {
     const Shape shape = o.shape.empty() ? Shape::kMessage : *ShapeNamed(o.shape);
     drawn = DrawDepth(shape, size.width, size.height, settings.seed, o.message.value_or(""));
     job.drawn = &*drawn;
+    if (!o.saveDepth.empty()) {
+      try {
+        SaveDrawnDepth(*drawn, o.saveDepth, *FormatNamed(LowerExtension(o.saveDepth)), o.inPlace);
+      } catch (const OutputError& e) {
+        Report(o.saveDepth + ": " + e.what());
+        return kExitFailed;
+      }
+    }
   }
   DepthPicture depth;
   try {
