@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "render/drawn_depth.h"
 #include "render/gif_writer.h"
 #include "render/grey_picture.h"
+#include "render/model_depth.h"
 #include "render/output_clash.h"
 #include "render/output_file.h"
 #include "render/output_folder.h"
@@ -92,6 +95,12 @@ struct Options {
   std::optional<std::string> depthFraction;  // --depth-fraction F
   bool magnifyGiven = false;                 // --magnify: the pattern's size is the user's
   bool inPlace = false;                      // --in-place
+  // A 3D model as the depth map: how it is seen.
+  std::string rotate;         // --rotate X,Y,Z
+  std::string camera;         // --camera orthographic|perspective
+  std::optional<double> fov;  // --fov DEG
+  std::string fit;            // --fit box|sphere
+  int turntable = 0;          // --turntable N
   bool Drawn() const { return !shape.empty() || message.has_value(); }
 };
 
@@ -272,8 +281,74 @@ Size ParseSize(const std::string& text) {
   return size;
 }
 
+// --- A 3D model (STL, OBJ, PLY) as the depth map: its view and its checks. ---
+
+bool AnyModel(const Options& o) {
+  return std::any_of(o.depths.begin(), o.depths.end(),
+                     [](const std::string& d) { return ModelFormatOf(d).has_value(); });
+}
+
+// The first option that goes with a model only, when one is given.
+std::optional<std::string> ModelOptionGiven(const Options& o) {
+  if (!o.rotate.empty()) return "--rotate";
+  if (!o.camera.empty()) return "--camera";
+  if (o.fov) return "--fov";
+  if (!o.fit.empty()) return "--fit";
+  if (o.turntable > 0) return "--turntable";
+  return std::nullopt;
+}
+
+void CheckModelOptions(const Options& o) {
+  const std::optional<std::string> given = ModelOptionGiven(o);
+  if (!given) return;
+  if (o.Drawn() || !AnyModel(o)) {
+    throw UsageError(*given + " goes with a 3D model (STL, OBJ or PLY) as the depth map");
+  }
+  if (o.fov && o.camera != "perspective") throw UsageError("--fov goes with --camera perspective");
+  if (o.turntable > 0) {
+    if (!o.animate) throw UsageError("--turntable N makes an animation: give --animate");
+    if (o.depths.size() != 1) throw UsageError("--turntable turns one 3D model");
+    if (o.fit == "box") {
+      throw UsageError("--turntable fits the model's bounding sphere: leave out --fit box");
+    }
+  }
+}
+
+std::array<double, 3> ParseRotate(const std::string& text) {
+  std::array<double, 3> angles{0, 0, 0};
+  if (text.empty()) return angles;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t comma = i < 2 ? text.find(',', at) : text.size();
+    const std::string part = comma == std::string::npos ? "" : text.substr(at, comma - at);
+    char* end = nullptr;
+    angles[i] = std::strtod(part.c_str(), &end);
+    if (part.empty() || end != part.c_str() + part.size() || !std::isfinite(angles[i]) ||
+        std::abs(angles[i]) > 36000) {
+      throw UsageError("--rotate takes X,Y,Z in degrees (three numbers), not " + text);
+    }
+    at = comma + 1;
+  }
+  if (at != text.size() + 1) throw UsageError("--rotate takes X,Y,Z in degrees, not " + text);
+  return angles;
+}
+
+MeshView ModelView(const Options& o, int width, int height) {
+  MeshView view;
+  view.width = width;
+  view.height = height;
+  const std::array<double, 3> angles = ParseRotate(o.rotate);
+  std::copy(angles.begin(), angles.end(), view.rotate);
+  view.perspective = o.camera == "perspective";
+  view.fov = o.fov.value_or(40);
+  view.fitSphere = o.fit == "sphere" || o.turntable > 0;
+  view.oversample = o.oversample;
+  return view;
+}
+
 // What the depth maps come from: files, or one map drawn by --shape or --message.
 void CheckSources(const Options& o) {
+  CheckModelOptions(o);
   if (o.Drawn()) {
     if (!o.depths.empty()) {
       throw UsageError(std::string(o.shape.empty() ? "--message" : "--shape") +
@@ -292,7 +367,9 @@ void CheckSources(const Options& o) {
     return;
   }
   if (o.depths.empty()) throw UsageError("give a DEPTH map, --shape NAME or --message TEXT");
-  if (!o.size.empty()) throw UsageError("--size goes with --shape or --message");
+  if (!o.size.empty() && !AnyModel(o)) {
+    throw UsageError("--size goes with --shape, --message or a 3D model");
+  }
   if (!o.saveDepth.empty()) throw UsageError("--save-depth goes with --shape or --message");
 }
 
@@ -308,6 +385,12 @@ std::vector<RenderJob> PlanJobs(const Options& o) {
     if (o.Drawn()) {
       jobs.push_back(RenderJob{o.shape.empty() ? "--message" : "--shape " + o.shape, o.output});
     }
+    for (int k = 0; k < o.turntable; ++k) {
+      RenderJob frame{o.depths.front(), o.output};
+      frame.turn = 360.0 * k / o.turntable;
+      jobs.push_back(frame);
+    }
+    if (o.turntable > 0) return jobs;
     for (const std::string& depth : o.depths) jobs.push_back(RenderJob{depth, o.output});
     return jobs;
   }
@@ -496,8 +579,9 @@ int Interrupted(const std::string& output, const SignalWatch& watch) {
 
 int Run(const Options& options, const ClosedStreams& closed) {
   CheckSources(options);
-  const RenderSettings settings = SettingsOf(options);
+  RenderSettings settings = SettingsOf(options);
   const Size size = ParseSize(options.size);
+  settings.model = ModelView(options, size.width, size.height);
   std::vector<RenderJob> jobs = PlanJobs(options);
   if (const auto fault = CheckFiles(RunInputs(options), RunOutputs(options, jobs), closed)) {
     Report(*fault);
@@ -703,7 +787,8 @@ int main(int argc, char** argv) {
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return "veldan-render: " + veldan::PlainNumbers(e.what()) + "\n" + veldan::kHint + "\n";
   });
-  app.add_option("DEPTH", o.depths, "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM)");
+  app.add_option("DEPTH", o.depths,
+                 "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM) or 3D models (STL, OBJ, PLY)");
   app.add_option("-p,--pattern", o.pattern,
                  "pattern file, or random[=WxH] (the program's random dots, the default)");
   auto* out = app.add_option("-o,--output", o.output, "output file, - for standard output");
@@ -776,6 +861,23 @@ int main(int argc, char** argv) {
   auto* delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
                     ->check(CLI::Range(10, 655350));
   app.add_option("--save-depth", o.saveDepth, "keep the drawn depth map in FILE (.bmp .png .ppm)");
+  app.add_option("--rotate", o.rotate,
+                 "a 3D model's turn X,Y,Z in degrees, about x, then y, then z (default 0,0,0)");
+  app.add_option("--camera", o.camera,
+                 "orthographic (the default) or perspective: how a 3D "
+                 "model is seen")
+      ->check(CLI::IsMember({"orthographic", "perspective"}));
+  app.add_option("--fov", o.fov,
+                 "the perspective camera's field of view, 1..170 degrees (default 40)")
+      ->check(CLI::Range(1.0, 170.0));
+  app.add_option("--fit", o.fit,
+                 "box (the turned model's bounds, the default) or sphere (its bounding sphere, "
+                 "as a turntable's frames): what is fitted into --size")
+      ->check(CLI::IsMember({"box", "sphere"}));
+  app.add_option("--turntable", o.turntable,
+                 "with --animate: N frames 2..360 turning one 3D model once round its vertical "
+                 "axis")
+      ->check(CLI::Range(2, 360));
   app.add_flag("--in-place", o.inPlace,
                "where no new file can be made beside an earlier output (a folder you may not "
                "write in), write over it (a failed render then leaves it half-made)");

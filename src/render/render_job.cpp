@@ -17,7 +17,7 @@
 #include "render/fine_row.h"
 #include "render/hsr_row.h"
 #include "render/image_sink.h"
-#include "render/open_image.h"
+#include "render/model_depth.h"
 #include "render/overlay.h"
 #include "render/pattern_fit.h"
 #include "render/row_algorithm.h"
@@ -204,8 +204,12 @@ using OpenSink = std::function<std::unique_ptr<ImageSink>(const SinkShape&, bool
 
 void Render(const RenderJob& job, const RenderContext& context, bool wantBottomUp,
             const OpenSink& open) {
-  std::unique_ptr<ImageRows> depthMap =
-      job.drawn != nullptr ? DrawnRows(*job.drawn, wantBottomUp) : OpenImage(job.depthPath);
+  MeshView view = context.settings.model;
+  view.rotate[1] += job.turn;
+  std::unique_ptr<ImageRows> depthMap = job.drawn != nullptr
+                                            ? DrawnRows(*job.drawn, wantBottomUp)
+                                            : OpenDepthMap(job.depthPath, view, context.cancel);
+  if (context.cancel.load()) throw RenderCancelled();
   auto* bmp = dynamic_cast<BmpRows*>(depthMap.get());
   const ImageInfo info = depthMap->Info();
   const DepthValues depthValues(info, context.settings.depth);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/mesh/mesh_depth.h"
 #include "core/stereo/hidden_row.h"
 
 namespace veldan {
@@ -36,6 +37,8 @@ struct RenderSettings {
   double depthFraction = 0.8;
   // No --magnify: a true-colour pattern is sized to the picture (pattern_fit.h).
   bool fitPattern = false;
+  // A 3D model given as a depth map is drawn at this size and from this view.
+  MeshView model;
 };
 
 // The row algorithm's settings for a pattern `patternWidth` pixels wide.

@@ -1,0 +1,76 @@
+#include "render/model_depth.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+#include "render/open_image.h"
+
+namespace veldan {
+namespace {
+
+class HeldGreyRows : public ImageRows {
+ public:
+  HeldGreyRows(int width, int height, std::vector<std::uint8_t> pixels)
+      : pixels_(std::move(pixels)) {
+    info_.width = width;
+    info_.height = height;
+    info_.kind = PixelKind::kGrey;
+  }
+  const ImageInfo& Info() const override { return info_; }
+  void ReadRow(std::span<std::uint8_t> row) override {
+    const auto width = static_cast<std::size_t>(info_.width);
+    const auto from = pixels_.begin() + static_cast<std::ptrdiff_t>(next_ * width);
+    std::copy(from, from + static_cast<std::ptrdiff_t>(width), row.begin());
+    ++next_;
+  }
+
+ private:
+  std::vector<std::uint8_t> pixels_;
+  ImageInfo info_;
+  std::size_t next_ = 0;
+};
+
+std::string Extension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext.empty() ? ext : ext.substr(1);
+}
+
+}  // namespace
+
+std::optional<MeshFormat> ModelFormatOf(const std::string& path) {
+  const std::string ext = Extension(path);
+  if (ext == "stl" || ext == "obj") return MeshFormatOf({}, ext);
+  if (path == "-") return std::nullopt;  // standard input is read once, as a picture
+  try {
+    std::unique_ptr<ByteSource> source = OpenFileSource(path);
+    std::array<std::uint8_t, 8> head{};
+    const std::size_t got = source->ReadSome(head);
+    return MeshFormatOf({head.data(), got}, ext);
+  } catch (const ImageError&) {
+    return std::nullopt;
+  }
+}
+
+std::unique_ptr<ImageRows> ModelRows(const std::string& path, MeshFormat format,
+                                     const MeshView& view, const std::atomic<bool>& cancel) {
+  std::unique_ptr<ByteSource> source = OpenFileSource(path);
+  const Mesh mesh = ReadMesh(*source, format);
+  if (mesh.TriangleCount() == 0) throw ImageError("the model has no triangles to draw");
+  return GreyRows(view.width, view.height, MeshDepth(mesh, view, &cancel));
+}
+
+std::unique_ptr<ImageRows> OpenDepthMap(const std::string& path, const MeshView& view,
+                                        const std::atomic<bool>& cancel) {
+  const std::optional<MeshFormat> format = ModelFormatOf(path);
+  return format ? ModelRows(path, *format, view, cancel) : OpenImage(path);
+}
+
+std::unique_ptr<ImageRows> GreyRows(int width, int height, std::vector<std::uint8_t> pixels) {
+  pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  return std::make_unique<HeldGreyRows>(width, height, std::move(pixels));
+}
+
+}  // namespace veldan
