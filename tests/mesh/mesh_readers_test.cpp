@@ -129,6 +129,8 @@ TEST(MeshReaders, HostileFilesAreRefusedWithTheirFault) {
        "more than the 20000000"},
       {"STL with more triangles counted than held", MeshFormat::kStl,
        std::string(80, ' ') + LittleU32(1000) + std::string(500, '\0'), "truncated"},
+      {"binary STL cut, its header beginning with solid", MeshFormat::kStl,
+       test::BinaryStl(cube, "solid cube").substr(0, 400), "truncated: 12 triangles need 684"},
       {"STL with a NaN", MeshFormat::kStl, nanStl, "triangle 6 has a coordinate that is not"},
       {"ASCII STL with nan", MeshFormat::kStl,
        "solid x\nfacet normal 0 0 0\nouter loop\nvertex nan 0 0\n", "three finite numbers"},

@@ -1,6 +1,7 @@
 // STL: binary (an 80-byte header, a 32-bit triangle count, 50 bytes a triangle) or
 // ASCII ("solid", facets of three vertices). A binary file's header may begin with
 // "solid" too: the file is binary when its size is exactly what its count says.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -29,6 +30,11 @@ float F32(const std::uint8_t* p) {
 
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Text(std::span<const std::uint8_t> bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](std::uint8_t c) { return (c >= 32 && c < 127) || (c >= 9 && c <= 13); });
 }
 
 void AddFacet(Mesh& mesh, const std::array<Vec3, 3>& corners) {
@@ -125,7 +131,9 @@ Mesh ReadStl(ByteSource& source) {
   const std::uint32_t count = U32(header.data() + 80);
   const std::uint64_t size = source.Size();
   const std::uint64_t binarySize = kHeader + kFacet * count;
-  if (solid && size != binarySize) {
+  // Beginning with "solid" but not of its count's size: ASCII, unless the header
+  // and count are not text (a cut binary file, whose fault is then its length).
+  if (solid && size != binarySize && Text(header)) {
     if (!source.Seek(0)) throw ImageError("cannot go back to the start of the file");
     return ReadAscii(source);
   }
