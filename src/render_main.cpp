@@ -40,6 +40,7 @@
 #include "render/run_summary.h"
 #include "render/size_text.h"
 #include "render/standard_streams.h"
+#include "render/text_depth.h"
 #include "render/unwritten_output.h"
 
 namespace veldan {
@@ -52,7 +53,8 @@ constexpr char kHint[] = "Run with --help for more information.";
 constexpr char kUsage[] =
     "usage: veldan-render DEPTH -p PATTERN -o FILE [options]\n"
     "       veldan-render DEPTH... -p PATTERN -O DIR [options]\n"
-    "       veldan-render (--shape NAME | --message TEXT) -p PATTERN -o FILE [options]\n"
+    "       veldan-render (--shape NAME | --message TEXT | --text TEXT) -p PATTERN -o FILE "
+    "[options]\n"
     "       veldan-render --reveal HIDDEN -o DEPTH [options]\n"
     "       veldan-render --help | --version\n";
 
@@ -101,7 +103,16 @@ struct Options {
   std::optional<double> fov;  // --fov DEG
   std::string fit;            // --fit box|sphere
   int turntable = 0;          // --turntable N
-  bool Drawn() const { return !shape.empty() || message.has_value(); }
+  // --text TEXT: any font's letters as the depth map.
+  std::optional<std::string> text;
+  std::string font;         // --font FILE
+  int fontSize = 0;         // --font-size PX (0: the largest that fits)
+  std::string textProfile;  // --text-profile flat|round|bevel
+  bool Drawn() const { return !shape.empty() || message.has_value() || text.has_value(); }
+  // What drew the depth map, as messages name it.
+  std::string DrawnBy() const {
+    return text ? "--text" : shape.empty() ? "--message" : "--shape " + shape;
+  }
 };
 
 // The longest message the shape menu takes.
@@ -281,6 +292,52 @@ Size ParseSize(const std::string& text) {
   return size;
 }
 
+// --- --text: letters of any font as the depth map. ---
+
+void Report(const std::string& message);
+
+// The longest --text taken.
+constexpr std::size_t kMaxText = 4096;
+
+void CheckTextOptions(const Options& o) {
+  if (!o.text) {
+    for (const auto& [given, name] :
+         {std::pair{!o.font.empty(), "--font"}, std::pair{o.fontSize > 0, "--font-size"},
+          std::pair{!o.textProfile.empty(), "--text-profile"}}) {
+      if (given) throw UsageError(std::string(name) + " goes with --text");
+    }
+    return;
+  }
+  if (o.text->empty()) throw UsageError("--text takes the text to draw, not an empty one");
+  if (o.text->size() > kMaxText) {
+    throw UsageError("--text takes at most 4096 bytes, not " + std::to_string(o.text->size()));
+  }
+}
+
+DrawnDepth DrawTextDepth(const Options& o, int width, int height) {
+  TextSettings s;
+  s.text = *o.text;
+  s.font = o.font;
+  s.fontSize = o.fontSize;
+  s.profile = o.textProfile == "round"   ? ReliefProfile::kRound
+              : o.textProfile == "bevel" ? ReliefProfile::kBevel
+                                         : ReliefProfile::kFlat;
+  s.width = width;
+  s.height = height;
+  TextDepth text = DrawText(s);
+  if (text.cut) {
+    Report("--text: at --font-size " + std::to_string(text.fontSize) +
+           " the text passes the depth map's edges: its ends are cut");
+  }
+  DrawnDepth drawn;
+  drawn.width = width;
+  drawn.height = height;
+  drawn.pixels = std::move(text.depth);
+  drawn.headers = DepthMapHeaders(width, height);
+  drawn.grey = true;
+  return drawn;
+}
+
 // --- A 3D model (STL, OBJ, PLY) as the depth map: its view and its checks. ---
 
 bool AnyModel(const Options& o) {
@@ -349,10 +406,10 @@ MeshView ModelView(const Options& o, int width, int height) {
 // What the depth maps come from: files, or one map drawn by --shape or --message.
 void CheckSources(const Options& o) {
   CheckModelOptions(o);
+  CheckTextOptions(o);
   if (o.Drawn()) {
     if (!o.depths.empty()) {
-      throw UsageError(std::string(o.shape.empty() ? "--message" : "--shape") +
-                       " draws the depth map: give no DEPTH file with it");
+      throw UsageError(o.DrawnBy() + " draws the depth map: give no DEPTH file with it");
     }
     if (o.output.empty()) throw UsageError("a drawn depth map takes -o FILE, not -O DIR");
     if (o.message && o.message->size() > kMaxMessage) {
@@ -366,11 +423,15 @@ void CheckSources(const Options& o) {
     }
     return;
   }
-  if (o.depths.empty()) throw UsageError("give a DEPTH map, --shape NAME or --message TEXT");
+  if (o.depths.empty()) {
+    throw UsageError("give a DEPTH map, --shape NAME, --message TEXT or --text TEXT");
+  }
   if (!o.size.empty() && !AnyModel(o)) {
     throw UsageError("--size goes with --shape, --message or a 3D model");
   }
-  if (!o.saveDepth.empty()) throw UsageError("--save-depth goes with --shape or --message");
+  if (!o.saveDepth.empty()) {
+    throw UsageError("--save-depth goes with --shape, --message or --text");
+  }
 }
 
 std::vector<RenderJob> PlanJobs(const Options& o) {
@@ -383,7 +444,7 @@ std::vector<RenderJob> PlanJobs(const Options& o) {
     }
     if (!o.format.empty()) throw UsageError("--animate writes a GIF: leave out --format");
     if (o.Drawn()) {
-      jobs.push_back(RenderJob{o.shape.empty() ? "--message" : "--shape " + o.shape, o.output});
+      jobs.push_back(RenderJob{o.DrawnBy(), o.output});
     }
     for (int k = 0; k < o.turntable; ++k) {
       RenderJob frame{o.depths.front(), o.output};
@@ -396,8 +457,7 @@ std::vector<RenderJob> PlanJobs(const Options& o) {
   }
   if (!o.output.empty()) {
     if (o.depths.size() > 1) throw UsageError("-o takes one depth map; use -O DIR for several");
-    const std::string depth =
-        o.Drawn() ? (o.shape.empty() ? "--message" : "--shape " + o.shape) : o.depths.front();
+    const std::string depth = o.Drawn() ? o.DrawnBy() : o.depths.front();
     if (!format) format = FormatNamed(LowerExtension(o.output));
     if (!format) throw UsageError(UnwrittenOutput(o.output));
     jobs.push_back(RenderJob{depth, o.output, *format});
@@ -603,9 +663,13 @@ int Run(const Options& options, const ClosedStreams& closed) {
   const Colors256 palette = OutputPalette(settings, pattern);
 
   std::optional<DrawnDepth> drawn;
-  if (options.Drawn()) {
+  if (options.text) {
+    drawn = DrawTextDepth(options, size.width, size.height);
+  } else if (options.Drawn()) {
     const Shape shape = options.shape.empty() ? Shape::kMessage : *ShapeNamed(options.shape);
     drawn = DrawDepth(shape, size.width, size.height, settings.seed, options.message.value_or(""));
+  }
+  if (drawn) {
     if (watch.Cancel().load()) return Interrupted(options.output, watch);
     jobs.front().drawn = &*drawn;
     if (drawn->messageCut) {
@@ -693,7 +757,8 @@ constexpr int kRevealRows = 4;
 // --reveal HIDDEN -o DEPTH: the depth map back out of a hidden image.
 int RunReveal(const Options& o, const ClosedStreams& closed) {
   if (!o.depths.empty() || o.Drawn()) {
-    throw UsageError("--reveal reads its hidden image: give no DEPTH file, --shape or --message");
+    throw UsageError(
+        "--reveal reads its hidden image: give no DEPTH file, --shape, --message or --text");
   }
   if (o.output.empty()) throw UsageError("--reveal takes -o FILE for the depth map");
   if (!o.pattern.empty()) throw UsageError("--reveal needs no pattern: leave out -p");
@@ -842,6 +907,18 @@ int main(int argc, char** argv) {
   auto* message =
       app.add_option("--message", o.message, "draw the depth map: TEXT at depth 10, centred");
   shape->excludes(message);
+  auto* text = app.add_option("--text", o.text,
+                              "draw the depth map: TEXT in any font (--font), centred; \\n or a "
+                              "newline starts a line");
+  text->excludes(shape)->excludes(message);
+  app.add_option("--font", o.font,
+                 "the --text font, a TrueType or OpenType file (default DejaVu Sans)");
+  app.add_option("--font-size", o.fontSize,
+                 "the --text size in pixels, 1..2000 (default: the largest that fits)")
+      ->check(CLI::Range(1, 2000));
+  app.add_option("--text-profile", o.textProfile,
+                 "flat (the default), round or bevel: the --text letters' edges")
+      ->check(CLI::IsMember({"flat", "round", "bevel"}));
   app.add_option("--size", o.size, "the drawn depth map's size WxH (default 640x480)");
   app.add_option("--algorithm", o.algorithm,
                  "classic (the program's forward links, default) or hsr (symmetric, with "
