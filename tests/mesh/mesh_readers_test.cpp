@@ -175,6 +175,10 @@ TEST(MeshReaders, HostileFilesAreRefusedWithTheirFault) {
        "ply\nformat ascii 1.0\nelement face 1\nproperty list float int vertex_indices\n"
        "end_header\n",
        "whole-number type"},
+      {"PLY list of a negative count", MeshFormat::kPly,
+       "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty "
+       "float z\nproperty list char float extra\nend_header\n0 0 0 -117\n",
+       "a list of -117 items"},
       {"PLY point cloud", MeshFormat::kPly,
        "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty "
        "float z\nend_header\n0 0 0\n",

@@ -232,6 +232,15 @@ double Whole(double v, const char* what) {
   return v;
 }
 
+// A list's item count: whole and not negative (each item is then read, so a count
+// larger than the file ends at its end).
+std::uint64_t ListCount(Values& values, const Property& p) {
+  const double count = Whole(values.Read(p.countType), "a list's count");
+  if (count < 0)
+    throw ImageError("a list of " + std::to_string(static_cast<std::int64_t>(count)) + " items");
+  return static_cast<std::uint64_t>(count);
+}
+
 void ReadVertices(const Element& e, Values& values, Mesh& mesh) {
   int axis[3] = {-1, -1, -1};
   for (std::size_t i = 0; i < e.properties.size(); ++i) {
@@ -248,9 +257,7 @@ void ReadVertices(const Element& e, Values& values, Mesh& mesh) {
     double xyz[3] = {0, 0, 0};
     for (std::size_t i = 0; i < e.properties.size(); ++i) {
       const Property& p = e.properties[i];
-      const std::uint64_t items =
-          p.list ? static_cast<std::uint64_t>(Whole(values.Read(p.countType), "a list's count"))
-                 : 1;
+      const std::uint64_t items = p.list ? ListCount(values, p) : 1;
       for (std::uint64_t k = 0; k < items; ++k) {
         const double v = values.Read(p.type);
         for (int a = 0; a < 3; ++a) {
@@ -276,12 +283,9 @@ void ReadFaces(const Element& e, Values& values, Mesh& mesh) {
   for (std::uint64_t f = 0; f < e.count; ++f) {
     for (const Property& p : e.properties) {
       const bool indices = p.list && (p.name == "vertex_indices" || p.name == "vertex_index");
-      const double items = p.list ? Whole(values.Read(p.countType), "a list's count") : 1;
-      if (items < 0 || items > 65535)
-        throw ImageError("face " + std::to_string(f) + ": a list of " + std::to_string(items) +
-                         " items");
+      const std::uint64_t items = p.list ? ListCount(values, p) : 1;
       if (indices) face.clear();
-      for (double k = 0; k < items; ++k) {
+      for (std::uint64_t k = 0; k < items; ++k) {
         const double v = values.Read(p.type);
         if (!indices) continue;
         if (Whole(v, "a vertex index") < 0 || v >= n) {
@@ -310,9 +314,8 @@ void SkipElement(const Element& e, Values& values) {
   if (e.properties.empty()) return;  // nothing in the body
   for (std::uint64_t n = 0; n < e.count; ++n) {
     for (const Property& p : e.properties) {
-      const double items = p.list ? Whole(values.Read(p.countType), "a list's count") : 1;
-      if (items < 0) throw ImageError("a list of a negative count");
-      for (double k = 0; k < items; ++k) values.Read(p.type);
+      const std::uint64_t items = p.list ? ListCount(values, p) : 1;
+      for (std::uint64_t k = 0; k < items; ++k) values.Read(p.type);
     }
     values.EndElement();
   }
