@@ -43,7 +43,10 @@ std::string Extension(const std::string& path) {
 std::optional<MeshFormat> ModelFormatOf(const std::string& path) {
   const std::string ext = Extension(path);
   if (ext == "stl" || ext == "obj") return MeshFormatOf({}, ext);
-  if (path == "-") return std::nullopt;  // standard input is read once, as a picture
+  // Standard input, a pipe or a FIFO is read once, as a picture: its first bytes are
+  // not looked at here.
+  std::error_code error;
+  if (path == "-" || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
   try {
     std::unique_ptr<ByteSource> source = OpenFileSource(path);
     std::array<std::uint8_t, 8> head{};
