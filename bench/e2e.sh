@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# End-to-end benchmark: a hidden image made by a whole headless run of the program, its
-# rows made ahead on worker threads, against the floor (read the depth map, touch every
-# pixel, write a BMP).
+# End-to-end benchmark: a hidden image made by a whole headless run of the program (its
+# rows on as many threads as the picture is worth: at 1280x1024 its own), against the
+# floor (read the depth map, touch every pixel, write a BMP).
 #
 #   bench/e2e.sh [--size 1280x1024|640x480] [--one-core] [BUILD_DIR] [PAIRS]
 #                defaults: 1280x1024, every core, build, 21 pairs (at least 7)
 #
 # --one-core runs both programs under taskset -c 0: the program then makes its rows
-# on its own thread, as on a machine of one core.
+# on its own thread, as on a machine of one core, whatever the picture.
 # The inputs are made by the program itself: the doughnut depth map in mode 6 (G, I, D)
 # and the 100x100 random-dot pattern (G, P), so the repeat is 100. The timed run is
 # title, start-up, menu, H, mode 6, the display of the depth map, the generation with

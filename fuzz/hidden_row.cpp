@@ -1,11 +1,13 @@
 // The hidden-row algorithm on any rows and settings (repeats of 0 and below,
 // negative pattern widths, INVERT with a large zScale), checked against the plain
-// re-implementation, both as one call and as rows of one run.
+// re-implementation, both as one call and as rows of one run; and the link model for
+// rows of any width on the same rows, for every positive repeat.
 #include "core/stereo/hidden_row.h"
 
 #include <memory>
 #include <vector>
 
+#include "core/stereo/wide_row.h"
 #include "fuzz_input.h"
 #include "support/stereo_reference.h"
 
@@ -36,5 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ComputeHiddenRow(other, std::span(rest).last(rest.size() / 2), *work, hidden);
   ComputeHiddenRow(depth, rest, *work, hidden);
   if (hidden != row.pixels) __builtin_trap();
+
+  if (settings.repeatScale <= 0) return 0;  // the renderer's repeats are 30 and more
+  WideRow wide(settings, width);
+  std::vector<std::uint16_t> columns(depth.size());
+  wide.Compute(depth, columns);
+  for (std::size_t x = 0; x < depth.size(); ++x)
+    hidden[x] = columns[x] < rest.size() ? rest[columns[x]] : 0;
+  if (hidden != test::ReferenceWideRow(depth, rest, settings)) __builtin_trap();
   return 0;
 }

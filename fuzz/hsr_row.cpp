@@ -1,7 +1,7 @@
 // The symmetric algorithm with hidden-surface removal on any depth row, width,
 // repeat and z-scale, both ways of viewing: every pixel takes a column of the
 // pattern, and a row computed after another comes out the same as alone.
-#include "render/hsr_row.h"
+#include "core/stereo/hsr_row.h"
 
 #include <algorithm>
 #include <cstdint>

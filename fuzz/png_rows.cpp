@@ -1,10 +1,10 @@
 // PNG files through libpng, read row by row as the renderer reads them: a clear error
 // (ImageError) or rows, never a crash, a hang or a read past what was given.
-#include "render/png_rows.h"
+#include "image/png_rows.h"
 
 #include <cstdint>
 
-#include "core/image/byte_source.h"
+#include "image/byte_source.h"
 #include "read_image_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/image/image_rows.h"
+#include "image/image_rows.h"
 
 namespace veldan::fuzz {
 

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/image/image_rows.h"
 #include "fuzz_input.h"
+#include "image/image_rows.h"
 #include "render/rgb_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/image/byte_source.h"
-#include "core/image/image_rows.h"
 #include "core/mesh/mesh_depth.h"
-#include "core/mesh/mesh_readers.h"
+#include "image/byte_source.h"
+#include "image/image_rows.h"
+#include "image/mesh_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldan;

@@ -37,13 +37,16 @@ sanitizers=(
 env "${sanitizers[@]}" "${own_display[@]}" ctest --test-dir "$top/build-asan" --output-on-failure \
   -j "$jobs"
 
-# The hidden image's rows on worker threads, under ThreadSanitizer: a report ends the
-# program with an error, so its test fails.
+# The worker pool under ThreadSanitizer: the hidden image's rows made ahead, the
+# renderer's rows and reveal's bands. A report ends the program with an error, so
+# its test fails.
 cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target veldan veldan-init veldan_e2e_tests veldan_stereo_tests
+cmake --build --preset tsan -j "$jobs" --target veldan veldan-init veldan-render \
+  veldan_e2e_tests veldan_stereo_tests veldan_render_tests
 TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_e2e_tests" --gtest_filter='HiddenImageTest.*'
-TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_stereo_tests" --gtest_filter='HiddenRowPool.*' \
-  --gtest_repeat=3
+TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_stereo_tests" \
+  --gtest_filter='HiddenRowPool.*:WorkerPool.*' --gtest_repeat=3
+TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_render_tests" --gtest_filter='RenderThreads.*'
 
 fuzz_seconds=${VELDAN_FUZZ_SECONDS:-60}
 if [[ "$fuzz_seconds" -gt 0 ]]; then

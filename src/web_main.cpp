@@ -97,7 +97,7 @@ char* CopyForPage(const std::string& text) {
 
 // The name an uploaded file gets.
 extern "C" char* veldan_dos_name_for(const char* name) {
-  return CopyForPage(veldan::DosNameFor(name));
+  return CopyForPage(veldan::UploadNameFor(name));
 }
 
 // What becomes of an upload: "keep", "convert" or "refuse", a line end, then the words

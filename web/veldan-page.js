@@ -30,6 +30,7 @@ const veldanPage = (() => {
     onYield: null,            // called at each, with the program's checks for a key so far
     exitCode: null,
     saves: 0,
+    saveFailures: 0,          // saves the browser's storage refused
     screen: null,             // the screen the key help tells of (veldan-screens.js)
   };
 
@@ -214,44 +215,98 @@ const veldanPage = (() => {
 
   function fs() { return Module.FS; }
 
+  // Resolves to null when the browser kept the folder, else to what it said.
   function syncFolder(populate) {
     return new Promise(resolve => {
       fs().syncfs(populate, error => {
         if (error) console.warn('veldan: the browser kept no files:', error);
-        resolve(!error);
+        resolve(error ? String(error.message || error) : null);
       });
     });
   }
+
+  // New files the program writes are made under these names beside their own and
+  // renamed when complete (uploads likewise): a reload while one was being written
+  // leaves it behind, and it is no file of the user's.
+  const temporaryName = /^\.(veldan-\d+-\d+\.tmp|upload-\d+)$/;
 
   async function loadFolder(path) {
     folder = path;
     fs().mkdir(path);
     try {
       fs().mount(fs().filesystems.IDBFS, {}, path);
-      filesKept = await syncFolder(true);
+      filesKept = (await syncFolder(true)) === null;
     } catch (error) {
       console.warn('veldan: the browser keeps no files here:', error);
     }
-    status.textContent = filesKept ? 'Files are kept in this browser.'
-                                   : 'Files are not kept: this browser gives the page no storage.';
+    const left = fs().readdir(folder).filter(name => temporaryName.test(name));
+    for (const name of left) fs().unlink(`${folder}/${name}`);
+    if (left.length > 0) await saveAll();
+    if (!storageProblem) {
+      status.textContent = filesKept ? 'Files are kept in this browser.'
+                                     : 'Files are not kept: this browser gives the page no storage.';
+    }
     state.phase = 'running';
   }
 
-  // One save at a time, in order; each saves everything changed by then.
-  function saveFolder() {
-    if (!filesKept) return Promise.resolve();
-    saving = saving.then(() => syncFolder(false)).then(() => { state.saves += 1; });
-    return saving;
+  let lastAttempt = 0;       // when the last save began (ms since 1970, as file times)
+  let lastKept = 0;          // when the last save that was kept began
+  let storageProblem = null; // what the browser said when it last refused
+
+  function namesChangedSince(time) {
+    return folderFiles().filter(file => file.stat.mtime.getTime() >= time).map(file => file.name);
   }
 
+  // Saves everything changed by now, one save at a time, in order. Resolves to
+  // { kept, fresh }: fresh names the files changed since the save before, which a
+  // refusal concerns first.
+  function saveAll() {
+    if (!filesKept) return Promise.resolve({ kept: true, fresh: [] });
+    const save = saving.then(async () => {
+      const began = Date.now();
+      const fresh = namesChangedSince(lastAttempt);
+      lastAttempt = began;
+      const refusal = await syncFolder(false);
+      state.saves += 1;
+      if (refusal === null) {
+        lastKept = began;
+        if (storageProblem) status.textContent = 'Files are kept in this browser.';
+        storageProblem = null;
+      } else {
+        storageProblem = refusal;
+        state.saveFailures += 1;
+        status.textContent = `This browser's storage refused the files (${refusal}): ` +
+          `${namesChangedSince(lastKept).join(', ') || 'the last change'} will be gone ` +
+          'after a reload; download what you need.';
+      }
+      return { kept: refusal === null, fresh };
+    });
+    saving = save.then(() => {});
+    return save;
+  }
+
+  // For the program: false when files it wrote since the save before were refused.
+  async function saveFolder() {
+    const { kept, fresh } = await saveAll();
+    return kept || fresh.length === 0;
+  }
+
+  // What the panel lists: the folder's files, not the temporaries of files being made.
   function folderFiles() {
     return fs().readdir(folder)
-      .filter(name => name !== '.' && name !== '..')
+      .filter(name => !name.startsWith('.'))
       .map(name => ({ name, stat: fs().stat(`${folder}/${name}`) }))
       .filter(file => fs().isFile(file.stat.mode))
       .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
   }
 
+  // The file of `name` in any letter case, as the program looks names up; or null.
+  function fileNamed(name) {
+    const wanted = name.toUpperCase();
+    return folderFiles().find(file => file.name.toUpperCase() === wanted) || null;
+  }
+
+  let onDelete = null;
   function refreshFileList() {
     if (!folder) return;
     fileList.replaceChildren(...folderFiles().map(file => {
@@ -269,7 +324,15 @@ const veldanPage = (() => {
       });
       const size = document.createElement('span');
       size.textContent = file.stat.size.toLocaleString('en');
-      item.append(link, size);
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.className = 'delete';
+      remove.textContent = '×';
+      remove.title = `Delete ${file.name}`;
+      remove.setAttribute('aria-label', `Delete ${file.name}`);
+      remove.dataset.name = file.name;
+      remove.addEventListener('click', () => { if (onDelete) onDelete(file.name); });
+      item.append(link, size, remove);
       return item;
     }));
   }
@@ -283,18 +346,40 @@ const veldanPage = (() => {
     return result;
   }
 
-  // Written beside and renamed into place: a file the program has open keeps its contents.
-  function storeFile(name, bytes) {
+  // Written beside and renamed into place: a file the program has open keeps its
+  // contents. A file of the name in another letter case is replaced too (the
+  // program would find either). When the browser refuses to keep it, the folder
+  // is put back as it was; resolves to the refusal, or null.
+  async function storeFile(name, bytes) {
+    const earlier = fileNamed(name);
+    const earlierBytes = earlier ? fs().readFile(`${folder}/${earlier.name}`) : null;
     const temporary = `${folder}/.upload-${Date.now()}`;
     fs().writeFile(temporary, bytes);
+    if (earlier && earlier.name !== name) fs().unlink(`${folder}/${earlier.name}`);
     fs().rename(temporary, `${folder}/${name}`);
-    fileStored();
+    refreshFileList();
+    const { kept } = await saveAll();
+    if (kept) return null;
+    fs().unlink(`${folder}/${name}`);
+    if (earlier) fs().writeFile(`${folder}/${earlier.name}`, earlierBytes);
+    refreshFileList();
+    await saveAll();
+    return storageProblem || 'refused';
+  }
+
+  // Removes a file from the folder and from the browser's storage; resolves to the
+  // refusal, or null.
+  async function deleteFile(name) {
+    fs().unlink(`${folder}/${name}`);
+    refreshFileList();
+    const { kept } = await saveAll();
+    return kept ? null : storageProblem || 'refused';
   }
 
   // A file put into the folder from outside the program: listed and kept.
   function fileStored() {
     refreshFileList();
-    saveFolder();
+    return saveAll();
   }
 
   function folderPath() { return folder; }
@@ -336,7 +421,8 @@ const veldanPage = (() => {
   return { show, keyArrived, takeKey, yieldToPage, tone, silence, loadFolder, saveFolder,
            finished, busySpan, keySeen, state, screenText: showScreenText, watchScreen,
            pressKey, typeText, setHelpKey: action => { onHelpKey = action; },
-           dosNameFor, storeFile, fileStored, folderPath, fileSystem: fs,
+           dosNameFor, storeFile, deleteFile, fileStored, fileNamed, folderPath, fileSystem: fs,
+           setDeleteAction: action => { onDelete = action; },
            isWaiting: () => state.phase === 'waiting' && keys.length === 0 };
 })();
 

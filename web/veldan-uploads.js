@@ -64,17 +64,58 @@ const veldanUploads = (() => {
   const renameProblem = document.getElementById('rename-problem');
 
   function isDosName(name) { return name !== '' && page.dosNameFor(name) === name; }
-  function notDosName(name) { return `${name || 'An empty name'} is not a DOS name (8.3).`; }
+  function notDosName(name) {
+    return `${name || 'An empty name'} is not a DOS name (8.3, in characters the keyboard types).`;
+  }
 
-  function keep(name, bytes) {
-    const offered = page.dosNameFor(name);
-    if (offered === name) {
-      page.storeFile(name, bytes);
-      done();
+  // A name the folder holds already (in any letter case) is replaced only when
+  // the user says so; `other` asks for another name instead.
+  const replaceForm = document.getElementById('replace');
+  function askReplace(original, earlier, replace, other, skip) {
+    document.getElementById('replace-name').textContent = earlier.name;
+    document.getElementById('replace-size').textContent = earlier.stat.size.toLocaleString('en');
+    document.getElementById('replace-original').textContent = original;
+    replaceForm.hidden = false;
+    replaceForm.querySelector('button[type=submit]').focus();
+    const answer = action => {
+      replaceForm.hidden = true;
+      action();
+    };
+    replaceForm.onsubmit = event => {
+      event.preventDefault();
+      answer(replace);
+    };
+    document.getElementById('replace-other').onclick = () => answer(other);
+    document.getElementById('replace-cancel').onclick = () => answer(skip);
+  }
+
+  async function store(original, name, bytes) {
+    // The keys go to the program again while the browser stores the file.
+    document.getElementById('screen').focus();
+    const refusal = await page.storeFile(name, bytes);
+    if (refusal) {
+      note(`${original} was not uploaded: this browser's storage refused it (${refusal}).`, true);
+    }
+    done();
+  }
+
+  function storeAsking(original, name, bytes) {
+    const earlier = page.fileNamed(name);
+    if (!earlier) {
+      store(original, name, bytes);
       return;
     }
-    asking = true;
-    document.getElementById('rename-original').textContent = name;
+    askReplace(original, earlier, () => store(original, name, bytes),
+               () => askName(original, bytes, name, `(${earlier.name} is in the folder already)`),
+               () => {
+                 note(`${original} was not uploaded.`);
+                 done();
+               });
+  }
+
+  function askName(original, bytes, offered, why) {
+    document.getElementById('rename-original').textContent = original;
+    document.getElementById('rename-why').textContent = why;
     renameInput.value = offered;
     renameProblem.textContent = '';
     renameForm.hidden = false;
@@ -87,14 +128,48 @@ const veldanUploads = (() => {
         return;
       }
       renameForm.hidden = true;
-      page.storeFile(chosen, bytes);
-      done();
+      storeAsking(original, chosen, bytes);
     };
     document.getElementById('rename-cancel').onclick = () => {
       renameForm.hidden = true;
       done();
     };
   }
+
+  function keep(name, bytes) {
+    asking = true;
+    const offered = page.dosNameFor(name);
+    if (offered === name) storeAsking(name, name, bytes);
+    else askName(name, bytes, offered, 'is not a DOS name (8.3)');
+  }
+
+  // ---- deleting a file, asked first
+
+  const deleteForm = document.getElementById('delete');
+  page.setDeleteAction(name => {
+    const file = page.fileNamed(name);
+    if (!file) return;
+    document.getElementById('delete-name').textContent = file.name;
+    document.getElementById('delete-size').textContent = file.stat.size.toLocaleString('en');
+    deleteForm.hidden = false;
+    deleteForm.querySelector('button[type=submit]').focus();
+    deleteForm.onsubmit = async event => {
+      event.preventDefault();
+      deleteForm.hidden = true;
+      const refusal = await page.deleteFile(file.name);
+      if (refusal) {
+        note(`${file.name} was deleted here, but this browser's storage refused the change ` +
+             `(${refusal}): it may be back after a reload.`, true);
+      } else {
+        note(`${file.name} was deleted.`);
+      }
+      document.getElementById('screen').focus();
+    };
+    document.getElementById('delete-cancel').onclick = () => {
+      deleteForm.hidden = true;
+      document.getElementById('screen').focus();
+    };
+  });
 
   // ---- pictures the program cannot read
 
@@ -126,20 +201,27 @@ const veldanUploads = (() => {
              rgba: context.getImageData(0, 0, width, height).data };
   }
 
-  function convert(original, bitmap, use, name) {
+  async function convert(original, bitmap, use, name) {
     const { width, height, scaled, rgba } = pixelsOf(bitmap, uses[use].maxWidth);
+    // The replaced file may be there in another letter case: the program would see both.
+    const earlier = page.fileNamed(name);
+    if (earlier && earlier.name !== name) page.fileSystem().unlink(`${page.folderPath()}/${earlier.name}`);
     const problem = withString(`${page.folderPath()}/${name}`, path => withBytes(rgba, data =>
       takeString(Module._veldan_convert_picture(path, data, width, height, uses[use].code))));
     if (problem) {
       note(`${original} was not converted: ${problem}.`, true);
       return;
     }
-    page.fileStored();
+    const saved = page.fileStored();
     const size = `${width} x ${height}`;
     const kind = use === 'pattern' ? '256 colours' : 'grey levels';
     const why = scaled ? `, scaled down from ${bitmap.width} x ${bitmap.height}: VELDAN takes ` +
       `a ${uses[use].what} at most ${uses[use].maxWidth} pixels wide` : '';
     note(`${name}: ${original} as a ${uses[use].what}, ${size} pixels in ${kind}${why}.`);
+    if (!(await saved).kept) {
+      note(`${name} was converted, but this browser's storage refused it: it is gone after a ` +
+           'reload unless you download it.', true);
+    }
   }
 
   function offerConversion(original, bitmap, why) {
@@ -167,8 +249,21 @@ const veldanUploads = (() => {
         convertProblem.textContent = notDosName(name);
         return;
       }
-      convert(original, bitmap, chosenUse(), name);
-      finish();
+      const go = async () => {
+        document.getElementById('screen').focus();
+        await convert(original, bitmap, chosenUse(), name);
+        finish();
+      };
+      const earlier = page.fileNamed(name);
+      if (!earlier) {
+        go();
+        return;
+      }
+      convertForm.hidden = true;
+      askReplace(original, earlier, go, () => { convertForm.hidden = false; }, () => {
+        note(`${original} was not uploaded.`);
+        finish();
+      });
     };
     document.getElementById('convert-cancel').onclick = () => {
       note(`${original} was not uploaded.`);

@@ -30,7 +30,10 @@ set(VELDAN_WEB_LINK
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_veldan_dos_name_for,_veldan_upload_check,_veldan_convert_picture
     -lidbfs.js
     # How a file being written grows in memory (see the file).
-    --post-js ${CMAKE_SOURCE_DIR}/web/memfs-growth.js)
+    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/web/memfs-growth.js"
+    # A save to the browser's storage that always answers (see the file); SHELL:
+    # keeps CMake from merging the two --post-js flags into one.
+    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/web/idbfs-answers.js")
 
 set(VELDAN_WEB_PAGE web/index.html web/veldan-page.js web/veldan-screens.js web/veldan-touch.js
     web/veldan-uploads.js web/veldan.css)
@@ -39,7 +42,8 @@ foreach(variant site site-file)
   add_executable(${target} src/web_main.cpp)
   target_link_libraries(${target} PRIVATE veldan_web_core)
   target_link_options(${target} PRIVATE ${VELDAN_WEB_LINK})
-  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/memfs-growth.js)
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS
+                        "${CMAKE_SOURCE_DIR}/web/memfs-growth.js;${CMAKE_SOURCE_DIR}/web/idbfs-answers.js")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME veldan SUFFIX .js
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${variant})
   if(variant STREQUAL "site-file")

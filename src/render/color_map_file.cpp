@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/file/byte_file.h"
-#include "core/image/image_rows.h"
+#include "image/image_rows.h"
 #include "pc/program_exit.h"
 
 namespace veldan {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/image/image_rows.h"
+#include "image/image_rows.h"
 #include "render/render_settings.h"
 
 namespace veldan {

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/image/image_rows.h"
+#include "core/palette/luma.h"
+#include "image/image_rows.h"
 #include "render/render_settings.h"
 
 namespace veldan {
@@ -26,13 +27,5 @@ class DepthValues {
   bool luma_ = false;
   std::array<std::uint8_t, 256> table_{};  // indexed pictures through their palette
 };
-
-// Rec. 601 luma, rounded.
-inline std::uint8_t Luma(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return static_cast<std::uint8_t>((299u * r + 587u * g + 114u * b + 500u) / 1000u);
-}
-inline std::uint8_t GrayMean(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return static_cast<std::uint8_t>((r + g + b + 1u) / 3u);
-}
 
 }  // namespace veldan

@@ -64,7 +64,7 @@ std::unique_ptr<ImageRows> DrawnRows(const DrawnDepth& depth, bool bottomUp) {
   return std::make_unique<DrawnRowsImpl>(depth, bottomUp);
 }
 
-void SaveDrawnDepth(const DrawnDepth& depth, const std::string& path, OutputFormat format,
+void SaveDrawnDepth(const DrawnDepth& depth, const std::string& path, const ImageFormat& format,
                     bool inPlace) {
   WriteGreyPicture(path, format, depth.width, depth.height, depth.pixels, depth.headers, inPlace);
 }

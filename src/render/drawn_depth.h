@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "core/bmp/bmp_headers.h"
-#include "core/image/image_rows.h"
 #include "core/shapes/shape_depth_map.h"
+#include "image/image_format.h"
+#include "image/image_rows.h"
 #include "render/render_settings.h"
 
 namespace veldan {
@@ -38,7 +39,7 @@ std::unique_ptr<ImageRows> DrawnRows(const DrawnDepth& depth, bool bottomUp);
 // Writes the map to `path` in `format` (grey value = depth; an 8-bit BMP with the
 // shape menu's headers); OutputError when it cannot be written, `inPlace` as for
 // OutputFile.
-void SaveDrawnDepth(const DrawnDepth& depth, const std::string& path, OutputFormat format,
+void SaveDrawnDepth(const DrawnDepth& depth, const std::string& path, const ImageFormat& format,
                     bool inPlace);
 
 }  // namespace veldan

@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "render/image_sink.h"
-#include "render/output_file.h"
+#include "image/output_file.h"
 
 namespace veldan {
 
-void WriteGreyPicture(const std::string& path, OutputFormat format, int width, int height,
+void WriteGreyPicture(const std::string& path, const ImageFormat& format, int width, int height,
                       std::span<const std::uint8_t> pixels,
                       const std::optional<BmpHeaders>& headers, bool inPlace) {
   SinkShape shape;
@@ -20,21 +19,7 @@ void WriteGreyPicture(const std::string& path, OutputFormat format, int width, i
   }
   shape.depthHeaders = headers;
   OutputFile file(path, inPlace);
-  std::unique_ptr<ImageSink> sink;
-  switch (format) {
-    case OutputFormat::kBmp:
-      sink = MakeBmpSink(file, shape, false);
-      break;
-    case OutputFormat::kPng:
-      sink = MakePngSink(file, shape);
-      break;
-    case OutputFormat::kPpm:
-      sink = MakePpmSink(file, shape);
-      break;
-    case OutputFormat::kPgm:
-      sink = MakePgmSink(file, shape);
-      break;
-  }
+  std::unique_ptr<ImageSink> sink = format.write(file, shape);
   const auto w = static_cast<std::size_t>(width);
   for (int k = 0; k < height; ++k) {
     const int y = sink->BottomUp() ? height - 1 - k : k;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/bmp/bmp_headers.h"
-#include "render/render_settings.h"
+#include "image/image_format.h"
 
 namespace veldan {
 
@@ -14,7 +14,7 @@ namespace veldan {
 // indexed picture with a grey colour table (PNG, an 8-bit BMP with `headers` when
 // given), a PPM of greys or a PGM. OutputError when it cannot be written; `inPlace`
 // as for OutputFile.
-void WriteGreyPicture(const std::string& path, OutputFormat format, int width, int height,
+void WriteGreyPicture(const std::string& path, const ImageFormat& format, int width, int height,
                       std::span<const std::uint8_t> pixels,
                       const std::optional<BmpHeaders>& headers = std::nullopt,
                       bool inPlace = false);

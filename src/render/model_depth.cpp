@@ -32,43 +32,36 @@ class HeldGreyRows : public ImageRows {
   std::size_t next_ = 0;
 };
 
-std::string Extension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext.empty() ? ext : ext.substr(1);
-}
-
 }  // namespace
 
-std::optional<MeshFormat> ModelFormatOf(const std::string& path) {
-  const std::string ext = Extension(path);
-  if (ext == "stl" || ext == "obj") return MeshFormatOf({}, ext);
+const ImageFormat* ModelFormatOf(const std::string& path) {
+  const std::string ext = LowerExtension(path);
   // Standard input, a pipe or a FIFO is read once, as a picture: its first bytes are
   // not looked at here.
   std::error_code error;
-  if (path == "-" || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  if (path == "-" || !std::filesystem::is_regular_file(path, error)) return nullptr;
   try {
     std::unique_ptr<ByteSource> source = OpenFileSource(path);
     std::array<std::uint8_t, 8> head{};
     const std::size_t got = source->ReadSome(head);
-    return MeshFormatOf({head.data(), got}, ext);
+    return ModelFormat({head.data(), got}, ext);
   } catch (const ImageError&) {
-    return std::nullopt;
+    return nullptr;
   }
 }
 
-std::unique_ptr<ImageRows> ModelRows(const std::string& path, MeshFormat format,
+std::unique_ptr<ImageRows> ModelRows(const std::string& path, const ImageFormat& format,
                                      const MeshView& view, const std::atomic<bool>& cancel) {
   std::unique_ptr<ByteSource> source = OpenFileSource(path);
-  const Mesh mesh = ReadMesh(*source, format);
+  const Mesh mesh = format.readModel(*source);
   if (mesh.TriangleCount() == 0) throw ImageError("the model has no triangles to draw");
   return GreyRows(view.width, view.height, MeshDepth(mesh, view, &cancel));
 }
 
 std::unique_ptr<ImageRows> OpenDepthMap(const std::string& path, const MeshView& view,
                                         const std::atomic<bool>& cancel) {
-  const std::optional<MeshFormat> format = ModelFormatOf(path);
-  return format ? ModelRows(path, *format, view, cancel) : OpenImage(path);
+  const ImageFormat* format = ModelFormatOf(path);
+  return format != nullptr ? ModelRows(path, *format, view, cancel) : OpenImage(path);
 }
 
 std::unique_ptr<ImageRows> GreyRows(int width, int height, std::vector<std::uint8_t> pixels) {

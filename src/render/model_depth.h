@@ -3,23 +3,22 @@
 // any picture, read whole, and drawn through the z-buffer at the view's size.
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "core/image/image_rows.h"
 #include "core/mesh/mesh_depth.h"
-#include "core/mesh/mesh_readers.h"
+#include "image/image_format.h"
+#include "image/image_rows.h"
 
 namespace veldan {
 
 // The model format of the file at `path`; nothing for a picture, or a file that
 // cannot be opened (its reader then says why).
-std::optional<MeshFormat> ModelFormatOf(const std::string& path);
+const ImageFormat* ModelFormatOf(const std::string& path);
 
 // The depth map the model at `path` gives, as grey rows (near = 255) top row first;
 // ImageError for a model that cannot be read, RenderCancelled-free: an empty map
 // when `cancel` was set.
-std::unique_ptr<ImageRows> ModelRows(const std::string& path, MeshFormat format,
+std::unique_ptr<ImageRows> ModelRows(const std::string& path, const ImageFormat& format,
                                      const MeshView& view, const std::atomic<bool>& cancel);
 
 // A picture or a model: the rows of the depth map at `path`.

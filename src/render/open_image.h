@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/image/image_rows.h"
+#include "image/image_rows.h"
 
 namespace veldan {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "render/output_file.h"
+#include "image/output_file.h"
 
 namespace veldan {
 

@@ -2,13 +2,11 @@
 // The colours an indexed output is written with.
 #include <array>
 
-#include "core/image/image_rows.h"
+#include "image/image_rows.h"
 #include "render/pattern_tile.h"
 #include "render/render_settings.h"
 
 namespace veldan {
-
-using Colors256 = std::array<Rgb8, 256>;
 
 // pattern: the pattern's own table (the O key); map=FILE: the colour map's entries,
 // black after the last (the M key); random=N: the walk of degree 2^N seeded with the

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image/image_rows.h"
+#include "image/image_rows.h"
 
 namespace veldan {
 

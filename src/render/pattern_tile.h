@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/image/image_rows.h"
 #include "core/random.h"
+#include "image/image_rows.h"
 
 namespace veldan {
 

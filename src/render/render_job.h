@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "image/image_format.h"
+#include "image/picture.h"
 #include "render/output_palette.h"
 #include "render/pattern_tile.h"
 #include "render/render_settings.h"
@@ -24,7 +26,7 @@ struct DrawnDepth;
 struct RenderJob {
   std::string depthPath;   // the depth map's file, or what drew it ("--shape sphere")
   std::string outputPath;  // "-": standard output
-  OutputFormat format = OutputFormat::kPng;
+  const ImageFormat* format = &DefaultOutputFormat();
   const DrawnDepth* drawn = nullptr;  // a depth map drawn in memory instead of a file
   double turn = 0;  // a 3D model's turn about its vertical axis, in degrees (--turntable)
 };
@@ -34,7 +36,7 @@ struct RenderContext {
   const PatternTile& pattern;
   const Colors256& palette;         // indexed outputs
   const std::atomic<bool>& cancel;  // set by a signal
-  // Called from one thread with the rows written so far and the picture's height.
+  // Called from one thread at a time with the rows written so far and the picture's height.
   std::function<void(std::int64_t done, std::int64_t total)> progress;
   // Called with what the user should know of a map's render ("fitted to ...").
   std::function<void(const std::string& warning)> warn;
@@ -44,14 +46,6 @@ struct RenderContext {
 // cannot be read, OutputError for an output that cannot be written, RenderCancelled
 // when `cancel` is set.
 std::uint64_t RenderFile(const RenderJob& job, const RenderContext& context);
-
-// A hidden image kept in memory: rows top row first, of indices or red, green, blue.
-struct RenderedPicture {
-  int width = 0;
-  int height = 0;
-  bool indexed = true;
-  std::vector<std::uint8_t> pixels;
-};
 
 // The hidden image of `job` (its output path unused) in memory.
 RenderedPicture RenderPicture(const RenderJob& job, const RenderContext& context);

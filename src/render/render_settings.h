@@ -8,7 +8,6 @@
 
 namespace veldan {
 
-enum class OutputFormat { kBmp, kPng, kPpm, kPgm };
 enum class DepthMode { kAuto, kIndex, kGray, kLuma };
 enum class PaletteSource { kPattern, kMap, kRandom };
 enum class CaptionMode { kDefault, kNone, kText };
@@ -27,10 +26,10 @@ struct RenderSettings {
   int magnify = 1;
   DepthMode depth = DepthMode::kAuto;
   std::uint32_t seed = 0;
-  int jobs = 1;
-  int oversample = 1;    // 1..8: links in shifts of 1/oversample pixel
-  bool hsr = false;      // the symmetric algorithm with hidden-surface removal
-  bool inPlace = false;  // an earlier output in a locked folder may be written over
+  int jobs = 0;                       // threads computing rows; 0: by the picture and the cores
+  int oversample = 1;                 // 1..8: links in shifts of 1/oversample pixel
+  std::string algorithm = "classic";  // the row algorithm (row_engine.h)
+  bool inPlace = false;               // an earlier output in a locked folder may be written over
   // No -z: the depths are fitted to the repeat, the nearest separation this share
   // of the farthest (depth_fit.h).
   bool fitDepth = false;

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <thread>
 
+#include "core/threads/worker_pool.h"
+#include "core/threads/workers.h"
 #include "render/far_from_seam.h"
 
 namespace veldan {
@@ -509,35 +509,52 @@ float Percentile(std::vector<float> values, double p) {
 
 }  // namespace
 
-// Rows first..last - 1 of every band searched over lo..hi on `jobs` threads, each
-// band's results at `results[band]` (a row of PixelSearch per band row).
+// Rows first..last - 1 of every band searched over lo..hi, each band's results at
+// `results[band]` (a row of PixelSearch per band row).
 struct Band {
   int first = 0;
   int last = 0;
   PixelSearch* results = nullptr;
 };
 
+// One thread's search of bands, with its own sums.
+class BandSearch : public BlockWork {
+ public:
+  BandSearch(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
+             const std::atomic<bool>& cancel)
+      : picture_(picture), bands_(bands), lo_(lo), hi_(hi), cancel_(cancel) {}
+
+  void Make(std::int64_t sequence, std::size_t) override {
+    const Band& band = bands_[static_cast<std::size_t>(sequence)];
+    SearchBand(picture_, band.first, band.last, lo_, hi_, work_, band.results, cancel_);
+  }
+
+ private:
+  const RgbPicture& picture_;
+  const std::vector<Band>& bands_;
+  const int lo_;
+  const int hi_;
+  const std::atomic<bool>& cancel_;
+  BandWork work_;
+};
+
+// The bands searched on `jobs` threads, or (0) as many as their work is worth: a
+// pixel searched at one separation counts as one pixel of a picture.
 void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
                  int jobs, const std::atomic<bool>& cancel,
                  const std::function<void(double)>& progress) {
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> done{0};
-  std::mutex progressLock;
-  auto worker = [&]() {
-    BandWork work;
-    for (std::size_t b = next++; b < bands.size(); b = next++) {
-      SearchBand(picture, bands[b].first, bands[b].last, lo, hi, work, bands[b].results, cancel);
-      const std::size_t finished = ++done;
-      if (progress) {
-        std::lock_guard<std::mutex> guard(progressLock);
-        progress(static_cast<double>(finished) / static_cast<double>(bands.size()));
-      }
-    }
-  };
-  std::vector<std::thread> threads;
-  for (int i = 1; i < std::max(1, jobs); ++i) threads.emplace_back(worker);
-  worker();
-  for (std::thread& t : threads) t.join();
+  std::int64_t rows = 0;
+  for (const Band& band : bands) rows += band.last - band.first;
+  const int threads = jobs > 0 ? jobs : ComputeThreads(rows * picture.width * (hi - lo + 1));
+  const auto count = static_cast<std::int64_t>(bands.size());
+  // A slot for every band: none waits for a slow one to be counted.
+  WorkerPool pool(
+      threads, static_cast<int>(std::max<std::int64_t>(count, 1)),
+      [&] { return std::make_unique<BandSearch>(picture, bands, lo, hi, cancel); },
+      [&](std::int64_t sequence, std::size_t) {
+        if (progress) progress(static_cast<double>(sequence + 1) / static_cast<double>(count));
+      });
+  pool.Run(count, [](std::int64_t, std::size_t) {});
 }
 
 // The narrowest and the widest separation that many of `values` share (`share` of

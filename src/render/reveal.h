@@ -18,7 +18,7 @@ struct RevealSettings {
   // centre (as seen), or where its links start (the left end for links from the
   // left, the right end for links from the right, each half for links from the centre).
   enum class Anchor { kCentre, kLtr, kSymm, kRtl } anchor = Anchor::kCentre;
-  int jobs = 1;
+  int jobs = 0;  // threads searching; 0: by the picture and the cores
 };
 
 struct Revealed {
@@ -32,7 +32,7 @@ struct Revealed {
   bool found = false;  // some pixel matched itself clearly: the picture hides something
 };
 
-// Reveals `picture`; `progress` gets the share done (0..1) from one thread;
+// Reveals `picture`; `progress` gets the share done (0..1), one call at a time;
 // `cancel` stops it early (the result is then incomplete).
 Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
                 const std::atomic<bool>& cancel, const std::function<void(double)>& progress);

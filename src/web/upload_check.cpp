@@ -66,6 +66,16 @@ bool LooksLikeText(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+std::string UploadNameFor(std::string_view name) {
+  // A character outside printable ASCII becomes a blank, which no DOS name holds:
+  // the finder's name for the result drops it.
+  std::string typable(name);
+  for (char& c : typable) {
+    if (c < ' ' || c > '~') c = ' ';
+  }
+  return DosNameFor(typable);
+}
+
 UploadVerdict CheckUpload(std::string_view name, std::span<const std::uint8_t> bytes) {
   const std::string shown(name);
   if (StartsWith(bytes, "BM")) return CheckBmp(shown, bytes);
@@ -75,7 +85,7 @@ UploadVerdict CheckUpload(std::string_view name, std::span<const std::uint8_t> b
             shown + " is a " + std::string(picture) + " picture: VELDAN reads BMP files only."};
   }
   // Names are looked up in any letter case, as the program does.
-  std::string dosName = DosNameFor(name);
+  std::string dosName = UploadNameFor(name);
   for (char& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (dosName == kDriverFileName) {
     if (IsDriverFile(bytes)) return {UploadKind::kKeep, ""};

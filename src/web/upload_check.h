@@ -19,6 +19,12 @@ struct UploadVerdict {
   std::string words;  // whole sentences that name the file, for the page to show
 };
 
+// The name an upload gets in the program's folder: `name` itself when it fits 8.3
+// in characters the PC's keyboard types (printable ASCII), otherwise the finder's
+// DOS name for it with every other character dropped ("é.BMP" becomes FILE.BMP), so
+// that every name the folder holds can be typed back to the program.
+std::string UploadNameFor(std::string_view name);
+
 // `name` is the file's name as uploaded, `bytes` its contents.
 UploadVerdict CheckUpload(std::string_view name, std::span<const std::uint8_t> bytes);
 

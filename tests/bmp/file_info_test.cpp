@@ -44,12 +44,12 @@ TEST_F(FileInfoTest, ListsAllHeaderLinesOfAnRle8DepthMap) {
   bmp.headers.info.biXPelsPerMeter = 2835;
   bmp.headers.info.biYPelsPerMeter = -2835;
   bmp.headers.info.biClrImportant = 17;
-  bmp.headers.info.biSize = 41;
+  bmp.headers.info.biSize = 200;  // a size no BMP has: the 40-byte layout
   Put("TORUS.BMP", bmp);
 
   InfoValues values;
   values.fileSize = "98765";
-  values.structureSize = "41";
+  values.structureSize = "200";
   values.xResolution = "2835";
   values.yResolution = "-2835";
   values.important = "17";

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/image/byte_source.h"
-#include "core/mesh/mesh_readers.h"
+#include "image/byte_source.h"
+#include "image/mesh_readers.h"
 #include "support/test_meshes.h"
 
 namespace veldan {
@@ -18,10 +18,14 @@ namespace {
 
 using test::PlyKind;
 
+enum class MeshFormat { kStl, kObj, kPly };
+
 Mesh Read(const std::string& bytes, MeshFormat format) {
   std::unique_ptr<ByteSource> source =
       MemorySource({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-  return ReadMesh(*source, format);
+  return format == MeshFormat::kStl   ? ReadStl(*source)
+         : format == MeshFormat::kObj ? ReadObj(*source)
+                                      : ReadPly(*source);
 }
 
 MeshView View(int width, int height, double rx = 0, double ry = 0, double rz = 0) {

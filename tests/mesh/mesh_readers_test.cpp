@@ -1,6 +1,6 @@
 // The model readers: one model in every format gives the same triangles; hostile and
 // truncated files end in an ImageError saying what is wrong, never a crash or a hang.
-#include "core/mesh/mesh_readers.h"
+#include "image/mesh_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "core/image/byte_source.h"
-#include "core/image/image_rows.h"
+#include "image/byte_source.h"
+#include "image/image_format.h"
+#include "image/image_rows.h"
 #include "support/test_meshes.h"
 
 namespace veldan {
 namespace {
 
 using test::PlyKind;
+
+enum class MeshFormat { kStl, kObj, kPly };
 
 struct Written {
   const char* name;
@@ -36,7 +39,9 @@ std::vector<Written> EveryFormat(const test::TestMesh& m) {
 Mesh Read(const std::string& bytes, MeshFormat format) {
   std::unique_ptr<ByteSource> source =
       MemorySource({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-  return ReadMesh(*source, format);
+  return format == MeshFormat::kStl   ? ReadStl(*source)
+         : format == MeshFormat::kObj ? ReadObj(*source)
+                                      : ReadPly(*source);
 }
 
 std::string ErrorOf(const std::string& bytes, MeshFormat format) {
@@ -68,15 +73,20 @@ TEST(MeshReaders, EveryFormatGivesTheSameTriangles) {
 }
 
 TEST(MeshReaders, FormatsAreToldByContentAndName) {
-  const auto head = [](const std::string& s) {
-    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+  const auto named = [](const std::string& head, const char* extension) -> std::string {
+    const ImageFormat* format =
+        ModelFormat({reinterpret_cast<const std::uint8_t*>(head.data()), head.size()}, extension);
+    return format == nullptr ? "none" : std::string(format->name);
   };
-  EXPECT_EQ(MeshFormatOf(head("ply\nformat"), ""), MeshFormat::kPly);
-  EXPECT_EQ(MeshFormatOf(head("ply\r\nformat"), "bmp"), MeshFormat::kPly);
-  EXPECT_EQ(MeshFormatOf(head("solid x"), "stl"), MeshFormat::kStl);
-  EXPECT_EQ(MeshFormatOf(head("v 1 2 3"), "obj"), MeshFormat::kObj);
-  EXPECT_EQ(MeshFormatOf(head("BM"), "bmp"), std::nullopt);
-  EXPECT_EQ(MeshFormatOf(head("solid x"), "png"), std::nullopt);
+  EXPECT_EQ(named("ply\nformat", ""), "PLY");
+  EXPECT_EQ(named("ply\r\nformat", "bmp"), "PLY");
+  EXPECT_EQ(named("solid x", "stl"), "STL");
+  EXPECT_EQ(named("v 1 2 3", "obj"), "OBJ");
+  EXPECT_EQ(named("BM", "bmp"), "none");
+  EXPECT_EQ(named("solid x", "png"), "none");
+  // A model is no picture: a pattern or depth map opened as one is not taken for it.
+  const std::string ply = "ply\nformat ascii 1.0\n";
+  EXPECT_EQ(ProbedFormat({reinterpret_cast<const std::uint8_t*>(ply.data()), ply.size()}), nullptr);
 }
 
 TEST(MeshReaders, BinaryStlBeginningWithSolidIsToldByItsSize) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image/bmp_rows.h"
+#include "image/bmp_rows.h"
 #include "support/shell.h"
 #include "support/veldan_run.h"
 

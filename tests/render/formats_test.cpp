@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "render/render_run.h"
-#include "render/wide_row.h"
 #include "support/stereo_reference.h"
 #include "support/test_bmp.h"
 #include "support/veldan_run.h"
@@ -211,34 +210,6 @@ TEST(RenderTrueColour, EveryPixelIsThePatternColourTheLinkModelPredicts) {
   ExpectTrueColour(257, 9, "ltr", Symmetry::kLtr, true, 64);
   ExpectTrueColour(2600, 6, "rtl", Symmetry::kRtl, false, 100);
   ExpectTrueColour(3001, 5, "symm", Symmetry::kSymm, true, 31);
-}
-
-// Rows wider than the row buffer follow the same model: checked against the plain
-// re-implementation, and against the core where the core drops no link.
-TEST(WideRow, FollowsTheLinkModelOfTheCore) {
-  std::mt19937 rng(11);
-  for (int round = 0; round < 40; ++round) {
-    const int width = 1 + static_cast<int>(rng() % 2048);
-    HiddenRowSettings s;
-    s.zScale = (rng() % 201) / 100.0;
-    s.patternWidth = static_cast<std::int16_t>(30 + rng() % 200);
-    s.repeatScale = static_cast<std::int16_t>(
-        std::min<int>(s.patternWidth, 30 + static_cast<int>(rng() % 200)));
-    s.symmetry = static_cast<Symmetry>(rng() % 3);
-    s.hideType = rng() % 2 ? HideType::kInvert : HideType::kNormal;
-    Bytes depth(static_cast<std::size_t>(width));
-    for (auto& d : depth) d = static_cast<std::uint8_t>(rng());
-    Bytes columns(static_cast<std::size_t>(s.patternWidth));
-    for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = static_cast<std::uint8_t>(i);
-    const Bytes want = ReferenceHiddenRow(depth, columns, s);
-    WideRow wide(s, width);
-    std::vector<std::uint16_t> got(static_cast<std::size_t>(width));
-    wide.Compute(depth, got);
-    for (int x = 0; x < width; ++x) {
-      ASSERT_EQ(got[static_cast<std::size_t>(x)], want[static_cast<std::size_t>(x)])
-          << "round " << round << " x " << x;
-    }
-  }
 }
 
 }  // namespace

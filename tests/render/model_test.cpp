@@ -103,7 +103,8 @@ TEST(Model, ViewOptionsGoWithAModelOnly) {
     const char* says;
   } cases[] = {
       {{"flat.pgm", "--rotate", "0,45,0"}, "--rotate goes with a 3D model"},
-      {{"flat.pgm", "--size", "20x20"}, "--size goes with --shape, --message or a 3D model"},
+      {{"flat.pgm", "--size", "20x20"},
+       "--size goes with --shape, --message, --text or a 3D model"},
       {{"cube.obj", "--rotate", "0,45"}, "--rotate takes X,Y,Z"},
       {{"cube.obj", "--rotate", "0,45,x"}, "--rotate takes X,Y,Z"},
       {{"cube.obj", "--fov", "30"}, "--fov goes with --camera perspective"},

@@ -1,7 +1,8 @@
 // The pool hands back every row made ahead as the row algorithm makes it, in order,
 // whether workers make the blocks, the caller makes them (no worker could start,
 // or none has taken a block yet), or both; rows filled without `ahead` are left
-// alone, and a pool dropped with rows still in flight ends cleanly.
+// alone, a block of such rows alone is refilled only once no thread is on it, and a
+// pool dropped with rows still in flight ends cleanly.
 #include "core/stereo/hidden_row_pool.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,21 @@ Rows RandomRows(int count, int width, std::size_t patternEntries, unsigned seed)
 }
 
 TEST(HiddenRowPool, EveryRowMadeAheadIsTheAlgorithmsRowInOrder) {
+  // Which rows the caller leaves ahead: all but every fifth, or every other block
+  // whole (a block of rows all the caller's own is never taken, only released).
+  using Ahead = bool (*)(std::int64_t n);
+  const Ahead fifths = [](std::int64_t n) { return n % 5 != 3; };
+  const Ahead blocks = [](std::int64_t n) { return n / HiddenRowPool::kBlockRows % 2 == 0; };
   struct Case {
     int workers;
     int rows;
     Symmetry symmetry;
+    Ahead ahead;
   };
-  const Case cases[] = {{0, 37, Symmetry::kSymm},  {1, 16, Symmetry::kLtr},
-                        {3, 101, Symmetry::kRtl},  {4, 1, Symmetry::kSymm},
-                        {7, 250, Symmetry::kSymm}, {2, 64, Symmetry::kLtr}};
+  const Case cases[] = {{0, 37, Symmetry::kSymm, fifths},  {1, 16, Symmetry::kLtr, fifths},
+                        {3, 101, Symmetry::kRtl, fifths},  {4, 1, Symmetry::kSymm, fifths},
+                        {7, 250, Symmetry::kSymm, fifths}, {2, 64, Symmetry::kLtr, fifths},
+                        {4, 300, Symmetry::kSymm, blocks}, {0, 50, Symmetry::kRtl, blocks}};
   constexpr int kWidth = 300;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.rows << " rows");
@@ -63,11 +71,11 @@ TEST(HiddenRowPool, EveryRowMadeAheadIsTheAlgorithmsRowInOrder) {
         const auto i = static_cast<std::size_t>(filled);
         std::copy(rows.pattern[i].begin(), rows.pattern[i].end(), pool.PatternOf(filled).begin());
         std::copy(rows.depth[i].begin(), rows.depth[i].end(), pool.DepthOf(filled).begin());
-        pool.Filled(filled, filled % 5 != 3);  // every fifth row is the caller's own
+        pool.Filled(filled, c.ahead(filled));
         ++filled;
       }
       if (filled == c.rows) pool.Flush();
-      if (n % 5 != 3) {
+      if (c.ahead(n)) {
         const auto i = static_cast<std::size_t>(n);
         const HiddenRow want = ComputeHiddenRow(rows.depth[i], rows.pattern[i], settings);
         const auto got = pool.Hidden(n);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/graphics/driver_file.h"
@@ -86,6 +87,25 @@ TEST(UploadCheck, WhatBecomesOfEachKindOfFile) {
     } else {
       EXPECT_NE(verdict.words.find(c.words), std::string::npos) << verdict.words;
     }
+  }
+}
+
+// Every name the folder gets can be typed back at the program's prompts.
+TEST(UploadNameFor, KeepsTypableDosNamesAndRenamesTheRest) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"TORUS.BMP", "TORUS.BMP"},
+      {"torus.bmp", "torus.bmp"},
+      {"hidden .bmp", "HIDDEN.BMP"},
+      {"my depth.bmp", "MYDEPTH.BMP"},
+      {"\xC3\xA9.BMP", "FILE.BMP"},                  // é.BMP fits 8.3 in bytes
+      {"\xE6\x97\xA5\xE6\x9C\xAC.BMP", "FILE.BMP"},  // 日本.BMP
+      {"caf\xC3\xA9.bmp", "CAF.BMP"},
+      {"\xC3\xA9t\xC3\xA9.m\xC3\xA1p", "T.MP"},
+      {"DEL\x7F.BMP", "DEL.BMP"},
+  };
+  for (const auto& [uploaded, expected] : cases) {
+    SCOPED_TRACE(uploaded);
+    EXPECT_EQ(UploadNameFor(uploaded), expected);
   }
 }
 

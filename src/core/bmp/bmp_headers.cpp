@@ -3,6 +3,9 @@
 #include <cassert>
 #include <cstddef>
 
+#include "core/bmp/bmp_layout.h"
+#include "core/bmp/little_endian.h"
+
 namespace veldan {
 namespace {
 
@@ -13,24 +16,18 @@ class LittleEndianReader {
  public:
   explicit LittleEndianReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  std::uint16_t U16() {
-    const std::uint16_t low = Byte();
-    const std::uint16_t high = Byte();
-    return static_cast<std::uint16_t>(low | (high << 8));
-  }
+  std::uint16_t U16() { return Take(2) ? LittleU16(bytes_, pos_ - 2) : 0; }
   std::int32_t I32() {
-    std::uint32_t value = Byte();
-    value |= static_cast<std::uint32_t>(Byte()) << 8;
-    value |= static_cast<std::uint32_t>(Byte()) << 16;
-    value |= static_cast<std::uint32_t>(Byte()) << 24;
-    return static_cast<std::int32_t>(value);  // two's complement, well defined in C++20
+    // Two's complement, well defined in C++20.
+    return Take(4) ? static_cast<std::int32_t>(LittleU32(bytes_, pos_ - 4)) : 0;
   }
 
  private:
-  std::uint8_t Byte() {
-    assert(pos_ < bytes_.size());
-    if (pos_ >= bytes_.size()) return 0;
-    return bytes_[pos_++];
+  bool Take(std::size_t count) {
+    assert(pos_ + count <= bytes_.size());
+    if (pos_ + count > bytes_.size()) return false;
+    pos_ += count;
+    return true;
   }
 
   std::span<const std::uint8_t> bytes_;
@@ -149,17 +146,8 @@ BmpHeaders DepthMapHeaders(std::int32_t width, std::int32_t height) {
 }
 
 std::int64_t RowBytes(std::int64_t width, int bitCount) {
-  if (width < 1) return 0;
-  switch (bitCount) {
-    case 8:
-      return (width + 3) / 4 * 4;
-    case 4:
-      return (width + 7) / 8 * 8 / 2;
-    case 1:
-      return (width + 31) / 32 * 32 / 8;
-    default:
-      return 0;
-  }
+  if (width < 1 || (bitCount != 1 && bitCount != 4 && bitCount != 8)) return 0;
+  return BmpStride(width, bitCount);
 }
 
 }  // namespace veldan

@@ -4,24 +4,18 @@
 #include <array>
 #include <vector>
 
+#include "core/bmp/bmp_layout.h"
+#include "core/bmp/little_endian.h"
 #include "core/palette/color_count.h"
 
 namespace veldan {
 namespace {
 
-// OS/2 2.x headers may stop after any of their fields from the bit count on:
-// every field is 2 or 4 bytes, so their sizes are even.
-constexpr std::int32_t kShortestOs2Header = 16;
-constexpr std::int32_t kOs2Version1Header = 12;
-
-bool IsInfoHeaderSizeInUse(std::int32_t size) {
-  return (size >= kShortestOs2Header && size <= 64 && size % 2 == 0) || size == 108 || size == 124;
-}
-
-std::int32_t SizeField(std::span<const std::uint8_t> bytes) {
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+// Headers of a known kind are read as far as they go, those shorter than 40 bytes
+// (OS/2 2.x) with their missing fields 0.
+bool IsShortHeader(std::int32_t size) {
+  return HeaderKindOf(size) == BmpHeaderKind::kOs2Version2 &&
+         size < std::int32_t{BmpInfoHeader::kSize};
 }
 
 }  // namespace
@@ -34,15 +28,15 @@ BmpHeaders ReadBmpHeaders(ByteFile& file) {
   std::array<std::uint8_t, BmpInfoHeader::kSize> infoBytes{};
   const std::span<std::uint8_t> info(infoBytes);
   file.Read(info.first(4));
-  const std::int32_t size = SizeField(info);
-  const bool shortHeader = IsInfoHeaderSizeInUse(size) && size < std::int32_t{BmpInfoHeader::kSize};
-  file.Read(info.subspan(4, static_cast<std::size_t>(shortHeader ? size : 40) - 4));
+  const auto size = static_cast<std::int32_t>(LittleU32(info, 0));
+  file.Read(info.subspan(4, static_cast<std::size_t>(IsShortHeader(size) ? size : 40) - 4));
   headers.info = DecodeInfoHeader(infoBytes);
   return headers;
 }
 
 std::int64_t ColorTableOffset(const BmpInfoHeader& info) {
-  if (!IsInfoHeaderSizeInUse(info.biSize) || info.biSize == kOs2Version1Header) {
+  const BmpHeaderKind kind = HeaderKindOf(info.biSize);
+  if (kind == BmpHeaderKind::kUnknown || kind == BmpHeaderKind::kOs2Version1) {
     return kColorTableOffset;
   }
   return std::int64_t{BmpFileHeader::kSize} + info.biSize;

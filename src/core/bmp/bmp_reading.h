@@ -7,13 +7,13 @@
 namespace veldan {
 
 // Reads the 14-byte file header and the info header from the file's current
-// position. An OS/2 2.x header of 16 to 38 bytes is read as far as it goes and
-// its missing fields are 0 (no compression); any other size is read as 40 bytes,
+// position. An OS/2 2.x header of 16 to 39 bytes is read as far as it goes and
+// its missing bytes are 0 (no compression); any other size is read as 40 bytes,
 // whatever follows them.
 BmpHeaders ReadBmpHeaders(ByteFile& file);
 
 // Where the colour table starts: straight after the info header, for the sizes
-// in use (16 to 64 bytes in steps of 2, 108, 124). A size no BMP has (damage) and the OS/2 1.x
+// in use (16 to 64 bytes, 108, 124). A size no BMP has (damage) and the OS/2 1.x
 // header of 12 bytes, whose entries are 3 bytes each, take the 40-byte layout: 54.
 std::int64_t ColorTableOffset(const BmpInfoHeader& info);
 

@@ -1,9 +1,9 @@
 #include "core/bmp/readable_bmp.h"
 
+#include "core/bmp/bmp_layout.h"
+
 namespace veldan {
 namespace {
-
-constexpr std::int32_t kOs2Version1Header = 12;
 
 std::string CompressionName(std::int32_t compression) {
   switch (compression) {

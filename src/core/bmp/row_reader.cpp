@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/bmp/bmp_layout.h"
 #include "pc/program_exit.h"
 
 namespace veldan {
@@ -226,18 +227,7 @@ std::span<std::uint8_t> ReadBmpRow(ByteFile& file, const BmpInfoHeader& info, Ro
 void UnpackPixels(RowBuffer& row, std::uint16_t bitCount, std::int64_t width) {
   if (bitCount != 1 && bitCount != 4) return;
   const auto pixels = static_cast<std::size_t>(std::clamp<std::int64_t>(width, 0, kRowCapacity));
-  // From the right end down: pixel x comes from byte x / 8 or x / 2, which is x
-  // or lies left of it, so no byte is overwritten before its pixels are taken.
-  if (bitCount == 4) {
-    for (std::size_t x = pixels; x-- > 0;) {
-      const int shift = (x & 1) != 0 ? 0 : 4;
-      row[x] = static_cast<std::uint8_t>((row[x / 2] >> shift) & 0x0F);
-    }
-  } else {
-    for (std::size_t x = pixels; x-- > 0;) {
-      row[x] = static_cast<std::uint8_t>((row[x / 8] >> (7 - x % 8)) & 1);
-    }
-  }
+  UnpackPixels(row, bitCount, std::span(row).first(pixels));
 }
 
 std::span<std::uint8_t> ReadPixelRow(ByteFile& file, const BmpInfoHeader& info, RowBuffer& row,

@@ -6,6 +6,8 @@
 #include <memory>
 #include <numeric>
 
+#include "core/stereo/row_links.h"
+
 namespace veldan {
 namespace {
 
@@ -20,20 +22,6 @@ std::size_t At(int x) {
   return static_cast<std::size_t>(x - kFirst);
 }
 
-// Remainder in 0..m - 1 (m > 0): a hostile negative pattern width must not give a
-// negative pattern index.
-int NonNegativeMod(std::int64_t a, int m) {
-  auto r = static_cast<int>(a % m);
-  return r < 0 ? r + m : r;
-}
-
-// Pattern entry of position x, straight from the definition (rs > 0). Used once per
-// run to build the fill table, and for the rare reads beyond the stored row.
-int FillIndexOf(int x, int pw, int rs) {
-  std::int64_t q = static_cast<std::int64_t>(pw) * x / rs;  // truncated toward zero
-  return NonNegativeMod(pw + q, rs);
-}
-
 std::uint8_t PatternEntry(std::span<const std::uint8_t> row, int index) {
   return static_cast<std::size_t>(index) < row.size() ? row[static_cast<std::size_t>(index)] : 0;
 }
@@ -45,39 +33,11 @@ std::uint8_t PatternEntry(std::span<const std::uint8_t> row, int index) {
   for (std::size_t i = 0; i < count; ++i) color[i] = pattern[index[i]];
 }
 
-// Rightward links of x = from .. to - 1, leftward links of x = from down to 0,
-// unguarded: StartHiddenRun has proved every source inside the picture and every
-// target inside the stored row. `color` and `shift` point at position 0.
-void LinkRightFast(std::int16_t* color, const std::int16_t* shift, int rs, int from, int to) {
-  for (int x = from; x < to; ++x) color[x + rs - shift[x]] = color[x];
-}
-
-void LinkLeftFast(std::int16_t* color, const std::int16_t* shift, int rs, int from) {
-  for (int x = from; x >= 0; --x) color[x - rs + shift[x]] = color[x];
-}
-
 // A stretch of positions first..last; empty when last < first.
 struct Stretch {
   int first = 0;
   int last = -1;
 };
-
-// The shift of every depth value, and the smallest and largest of them (0 included).
-struct ShiftRange {
-  int min = 0;
-  int max = 0;
-};
-
-ShiftRange MakeShiftTable(const HiddenRowSettings& settings, std::array<std::int16_t, 256>& table) {
-  ShiftRange range;
-  for (int depth = 0; depth < 256; ++depth) {
-    const std::int16_t shift = DepthShift(depth, settings.zScale, settings.hideType);
-    table[static_cast<std::size_t>(depth)] = shift;
-    range.min = std::min<int>(range.min, shift);
-    range.max = std::max<int>(range.max, shift);
-  }
-  return range;
-}
 
 // +1 when the table gives every depth itself, -1 when it gives it negated, else 0.
 int ShiftSignOf(const std::array<std::int16_t, 256>& table) {
@@ -92,7 +52,8 @@ int ShiftSignOf(const std::array<std::int16_t, 256>& table) {
 
 // Every position a link may read from. Under SYMM with negative shifts the loops
 // start beyond the centre and can reach past the picture's edges.
-Stretch LinkSources(const HiddenRowSettings& settings, int w, int centerX, ShiftRange shifts) {
+Stretch LinkSources(const HiddenRowSettings& settings, int w, int centerX,
+                    const DepthShifts& shifts) {
   Stretch sources{0, w - 1};
   if (settings.symmetry == Symmetry::kSymm && w > 0) {
     const int hMin = shifts.min / 2;
@@ -133,7 +94,8 @@ FillRepeat FillRepeatOf(int rs, int pw) {
 
 // Whether every link stays inside the picture for its source and inside the
 // stored row for its target, whatever the depths: then the links need no guard.
-bool LinksStayInside(const HiddenRowSettings& settings, int w, Stretch sources, ShiftRange shifts) {
+bool LinksStayInside(const HiddenRowSettings& settings, int w, Stretch sources,
+                     const DepthShifts& shifts) {
   if (w == 0) return true;
   const int rs = settings.repeatScale;
   bool inside = sources.first >= 0 && sources.last <= w - 1;
@@ -167,7 +129,8 @@ struct HiddenRowSteps {
     work.width_ = w;
     work.centerX_ = w / 2;
     work.halfRepeat_ = settings.repeatScale / 2;
-    const ShiftRange shifts = MakeShiftTable(settings, work.shiftTable_);
+    const DepthShifts shifts = DepthShiftsOf(settings);
+    work.shiftTable_ = shifts.table;
     work.shiftSign_ = ShiftSignOf(work.shiftTable_);
     const Stretch sources = LinkSources(settings, w, work.centerX_, shifts);
     const Stretch fill = FillStretch(settings, w, work.halfRepeat_, sources);
@@ -189,7 +152,7 @@ struct HiddenRowSteps {
     work.maxFillIndex_ = 0;
     for (int x = work.fillFirst_; x <= work.fillLast_; ++x) {
       // A repeat of 0 or less has no period: every position takes pattern entry 0.
-      const int index = rs > 0 ? FillIndexOf(x, pw, rs) : 0;
+      const int index = rs > 0 ? FillColumn(x, pw, rs) : 0;
       work.fillIndex_[At(x)] = static_cast<std::uint16_t>(index);
       work.maxFillIndex_ = std::max(work.maxFillIndex_, index);
     }
@@ -280,7 +243,7 @@ struct HiddenRowSteps {
   // would reach it are dropped, so nothing else can be there).
   static std::uint8_t OutsideColor(const HiddenRowWork& work, int x) {
     const int rs = work.settings_.repeatScale;
-    const int index = rs > 0 ? FillIndexOf(x, work.settings_.patternWidth, rs) : 0;
+    const int index = rs > 0 ? FillColumn(x, work.settings_.patternWidth, rs) : 0;
     return PatternEntry(work.patternCopy_, index);
   }
 
@@ -304,21 +267,15 @@ struct HiddenRowSteps {
       const int target = x - rs + ShiftOf(work, x);
       if (Stored(target)) *ColorAt(work, target) = work.Color(x);
     };
-    switch (work.settings_.symmetry) {
-      case Symmetry::kLtr:
-        for (int x = 0; x < w; ++x) linkRight(x);
-        break;
-      case Symmetry::kRtl:
-        for (int x = w - 1; x >= 0; --x) linkLeft(x);
-        break;
-      case Symmetry::kSymm: {
-        // Half of a negative odd shift goes toward zero.
-        const int h = work.Shift(work.centerX_) / 2;
-        for (int x = std::max(work.centerX_ + h, kFirst); x < w; ++x) linkRight(x);
-        for (int x = std::min(work.centerX_ - h, kLast); x >= 0; --x) linkLeft(x);
-        break;
-      }
-    }
+    // Under SYMM the loops may start beyond the stored row.
+    LinkInOrder(
+        work.settings_.symmetry, w, ShiftAt(work, 0),
+        [&](int from, int to) {
+          for (int x = std::max(from, kFirst); x < to; ++x) linkRight(x);
+        },
+        [&](int from) {
+          for (int x = std::min(from, kLast); x >= 0; --x) linkLeft(x);
+        });
   }
 
   static void LinkFast(HiddenRowWork& work) {
@@ -326,27 +283,16 @@ struct HiddenRowSteps {
     const int w = work.width_;
     std::int16_t* color = ColorAt(work, 0);
     const std::int16_t* shift = ShiftAt(work, 0);
-    switch (work.settings_.symmetry) {
-      case Symmetry::kLtr:
-        LinkRightFast(color, shift, rs, 0, w);
-        break;
-      case Symmetry::kRtl:
-        LinkLeftFast(color, shift, rs, w - 1);
-        break;
-      case Symmetry::kSymm: {
-        const int h = shift[work.centerX_] / 2;
-        LinkRightFast(color, shift, rs, work.centerX_ + h, w);
-        LinkLeftFast(color, shift, rs, work.centerX_ - h);
-        break;
-      }
-    }
+    LinkInOrder(
+        work.settings_.symmetry, w, shift,
+        [&](int from, int to) { LinkRightInside(color, shift, rs, from, to); },
+        [&](int from) { LinkLeftInside(color, shift, rs, from); });
   }
 
   // hidden[x] := colorRow[x + offset] for x in [from, to).
   static void Cut(const HiddenRowWork& work, int from, int to, int offset, std::uint8_t* hidden) {
     if (!work.windowMustBeGuarded_) {
-      const std::int16_t* color = work.colorRow_.data() + At(0) + offset;
-      for (int x = from; x < to; ++x) hidden[x] = static_cast<std::uint8_t>(color[x]);
+      CutWindow(work.colorRow_.data() + At(0), from, to, offset, hidden);
       return;
     }
     for (int x = from; x < to; ++x) {
@@ -367,21 +313,8 @@ struct HiddenRowSteps {
     std::array<std::uint8_t, kMaxHiddenRowWidth> spare;
     const bool direct = hiddenRow.size() >= static_cast<std::size_t>(w);
     std::uint8_t* hidden = direct ? hiddenRow.data() : spare.data();
-    const int hr = work.halfRepeat_;
-    switch (work.settings_.symmetry) {
-      case Symmetry::kLtr:
-        Cut(work, 0, w, hr, hidden);
-        break;
-      case Symmetry::kRtl:
-        Cut(work, 0, w, -hr, hidden);
-        break;
-      case Symmetry::kSymm:
-        // The window does not change the extended row, so the two halves can be
-        // cut in either order.
-        Cut(work, work.centerX_, w, hr, hidden);
-        Cut(work, 0, work.centerX_, -hr, hidden);
-        break;
-    }
+    CutInOrder(work.settings_.symmetry, w, work.halfRepeat_,
+               [&](int from, int to, int offset) { Cut(work, from, to, offset, hidden); });
     if (!direct) std::memcpy(hiddenRow.data(), spare.data(), hiddenRow.size());
   }
 };

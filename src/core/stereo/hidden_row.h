@@ -44,13 +44,9 @@ class HiddenRowWork {
   // Position x of the extended row and of the shift row, x in kFirst..kLast.
   std::int16_t Color(int x) const { return colorRow_[Entry(x)]; }
   std::int16_t Shift(int x) const { return shiftRow_[Entry(x)]; }
-  // Whether some link may leave the stored row or the picture, and whether the
-  // output window may read beyond the stored row: each then goes the guarded way.
   // How many leading entries of a pattern row the fill may read (the guarded
   // window's colours beyond the stored row included), at most the row buffer's.
   std::size_t PatternEntriesRead() const;
-  bool LinksMustBeGuarded() const { return linksMustBeGuarded_; }
-  bool WindowMustBeGuarded() const { return windowMustBeGuarded_; }
 
  private:
   // The steps of hidden_row.cpp, the only code that changes the work.
@@ -78,6 +74,8 @@ class HiddenRowWork {
   int maxFillIndex_ = 0;     // the highest pattern entry the fill uses
   int fillPeriod_ = 0;       // > 0: the fill repeats every fillPeriod_ positions...
   bool fillJoined_ = false;  // ...across 0 too (otherwise on each side of 0)
+  // Whether some link may leave the stored row or the picture, and whether the output
+  // window may read beyond the stored row: each then goes the guarded way.
   bool linksMustBeGuarded_ = false;
   bool windowMustBeGuarded_ = false;
   // The pattern row of the current row, kept only while the window must be

@@ -1,35 +1,26 @@
 #pragma once
-// Hidden rows made ahead on worker threads and handed back in order. The caller
+// Hidden rows made ahead on the worker pool and handed back in order. The caller
 // fills each row's inputs (the pattern entries the fill reads and the depth row),
-// the workers make the hidden rows, and the caller takes them one by one. Rows go
-// to the workers in blocks, so that a hand-over serves many rows.
-//
-// A whole image takes a few milliseconds, and starting, waking or ending a thread
-// costs tens of microseconds, more than a block's work. So blocks change hands
-// through their states alone, and a thread that waits (for a block to make, or
-// for a block made) watches for it for a while and sleeps only when none comes;
-// and the workers end on their own, keeping what they use alive, so that nobody
-// waits for them. A block no worker has taken when the caller needs it is made by
-// the caller: a busy machine whose workers wait for a core slows the run to one
-// thread's pace, never below, and a run whose threads cannot start still ends.
+// the pool makes the hidden rows, and the caller takes them one by one. Rows go to
+// the pool in blocks, so that a hand-over serves many rows.
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "core/stereo/hidden_row.h"
+#include "core/threads/worker_pool.h"
+#include "pc/uninitialized_allocator.h"
 
 namespace veldan {
-
-// How many workers a run may use beside its own thread: none on one core.
-int HiddenRowWorkers();
 
 class HiddenRowPool {
  public:
   static constexpr int kBlockRows = 16;
 
-  // `prepared` is the run's work after StartHiddenRun; each worker copies it.
+  // `prepared` is the run's work after StartHiddenRun; each thread copies it.
+  // `workers` threads beside the caller's.
   HiddenRowPool(const HiddenRowWork& prepared, int workers, int blocks);
-  ~HiddenRowPool();  // tells the workers to stop; rows not taken are dropped
   HiddenRowPool(const HiddenRowPool&) = delete;
   HiddenRowPool& operator=(const HiddenRowPool&) = delete;
 
@@ -41,7 +32,7 @@ class HiddenRowPool {
   std::span<std::uint8_t> PatternOf(std::int64_t n);
   std::span<std::uint8_t> DepthOf(std::int64_t n);
   // Row n is filled; `ahead` false leaves it to the caller. A full block goes to
-  // the workers; Flush() hands over a block that is not full.
+  // the pool; Flush() hands over a block that is not full.
   void Filled(std::int64_t n, bool ahead);
   void Flush();
   // The hidden row of row n (filled with `ahead`), once it is made.
@@ -49,11 +40,23 @@ class HiddenRowPool {
   // Rows up to n are taken: their block may be filled again.
   void Release(std::int64_t n);
 
-  struct Shared;  // the blocks and what the threads share (hidden_row_pool.cpp)
+  // One block's rows in the storage.
+  struct Block {
+    int rows = 0;  // rows filled
+    std::span<std::uint8_t> pattern, depth, hidden;
+    std::vector<bool> ahead;
+  };
 
  private:
-  std::shared_ptr<Shared> shared_;
-  HiddenRowWork callerWork_;  // for a block the caller makes itself
+  Block& BlockOf(std::int64_t n);
+  void Submit(std::int64_t sequence);
+
+  const std::size_t width_;
+  const std::size_t patternBytes_;
+  std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> storage_;
+  std::vector<Block> blocks_;
+  std::int64_t filling_ = -1;  // the block being filled, not yet submitted
+  WorkerPool pool_;            // last: it ends before the storage it makes rows in
 };
 
 }  // namespace veldan

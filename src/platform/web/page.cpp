@@ -26,7 +26,7 @@ EM_JS(void, veldan_silence, (), { veldanPage.silence(); });
 EM_ASYNC_JS(void, veldan_load_folder, (const char* path), {
   await veldanPage.loadFolder(UTF8ToString(path));
 });
-EM_ASYNC_JS(void, veldan_save_folder, (), { await veldanPage.saveFolder(); });
+EM_ASYNC_JS(int, veldan_save_folder, (), { return (await veldanPage.saveFolder()) ? 1 : 0; });
 EM_ASYNC_JS(void, veldan_finished, (int exitCode), { await veldanPage.finished(exitCode); });
 EM_JS(void, veldan_busy_span, (double ms), { veldanPage.busySpan(ms); });
 EM_JS(void, veldan_key_seen, (double check), { veldanPage.keySeen(check); });
@@ -76,8 +76,8 @@ void Silence() {
 void LoadFolder(const std::string& path) {
   veldan_load_folder(path.c_str());
 }
-void SaveFolder() {
-  veldan_save_folder();
+bool SaveFolder() {
+  return veldan_save_folder() != 0;
 }
 void Finished(int exitCode) {
   veldan_finished(exitCode);

@@ -37,7 +37,9 @@ void Silence();
 
 // The program's folder: loaded from the browser's storage, saved back to it.
 void LoadFolder(const std::string& path);
-void SaveFolder();
+// False when the storage refused files the program wrote since the last save (the
+// page says which); a storage that keeps refusing the same files says so once.
+bool SaveFolder();
 
 // The program has ended with `exitCode`: the page offers to start again and this
 // returns when the user asks for it.

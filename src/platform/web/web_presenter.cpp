@@ -13,6 +13,8 @@
 
 #include "pc/break_signal.h"
 #include "pc/busy_span.h"
+#include "pc/exit_codes.h"
+#include "pc/program_exit.h"
 #include "platform/pixels/frame_convert.h"
 #include "platform/pixels/text_render.h"
 #include "platform/web/canvas_pixels.h"
@@ -45,8 +47,9 @@ class WebPresenter final : public Presenter {
     Refresh(false);
     TakeKeys();
     // Files written since the last wait go to the browser's storage before the
-    // program rests, so that a reload finds them.
-    if (keys_.empty()) page::SaveFolder();
+    // program rests, so that a reload finds them; a storage that refuses them is
+    // the program's disk error, as a full disk is.
+    if (keys_.empty() && !page::SaveFolder()) throw RuntimeError(dos_error::kWriteFault);
     while (keys_.empty()) {
       page::WaitForKey();
       TakeKeys();
@@ -98,7 +101,8 @@ class WebPresenter final : public Presenter {
   void Finish(int /*exitCode*/) override {
     page::Silence();
     Refresh(true);
-    page::SaveFolder();
+    // The program has ended: a refusal is the page's to tell.
+    (void)page::SaveFolder();
   }
 
   bool KeepsLastScreen() const override { return true; }

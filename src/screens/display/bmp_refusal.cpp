@@ -9,23 +9,24 @@
 #include "services/output_guard.h"
 
 namespace veldan {
-namespace {
 
-std::optional<BmpInfoHeader> PeekInfoHeader(std::string_view name) {
+std::optional<BmpHeaders> PeekBmpHeaders(std::string_view name) {
   try {
     ByteFile file = ByteFile::OpenRead(name);
-    return ReadBmpHeaders(file).info;
+    return ReadBmpHeaders(file);
   } catch (const ProgramExit&) {
     return std::nullopt;
   }
 }
 
-}  // namespace
-
 bool RefuseUnreadableBmp(Program& program, std::string_view name) {
-  const std::optional<BmpInfoHeader> info = PeekInfoHeader(name);
-  if (!info) return false;
-  const std::optional<BmpRefusal> refusal = WhyUnreadable(*info);
+  return RefuseUnreadableBmp(program, name, PeekBmpHeaders(name));
+}
+
+bool RefuseUnreadableBmp(Program& program, std::string_view name,
+                         const std::optional<BmpHeaders>& headers) {
+  if (!headers) return false;
+  const std::optional<BmpRefusal> refusal = WhyUnreadable(headers->info);
   if (!refusal) return false;
   ShowRefusal(program,
               {std::string(name) + " " + refusal->what + ".", refusal->reads, refusal->todo});

@@ -39,9 +39,10 @@ namespace {
 
 }  // namespace
 
-void DisplayBmpFile(Program& program, std::string_view name, ByteFile* keep) {
+void DisplayBmpFile(Program& program, std::string_view name, ByteFile* keep,
+                    const BmpHeaders* known) {
   ByteFile file = keep != nullptr ? ByteFile::OpenReadWhole(name) : ByteFile::OpenRead(name);
-  program.inputHeaders = ReadBmpHeaders(file);
+  program.inputHeaders = known != nullptr ? *known : ReadBmpHeaders(file);
   const BmpInfoHeader info = program.inputHeaders.info;
   ReadColorTable(file, program.inputHeaders, program.filePalette);
   file.Seek(program.inputHeaders.file.bfOffBits);

@@ -44,22 +44,12 @@ HiddenRowSettings RunSettings(const AppState& state) {
   return settings;
 }
 
-// The file's headers, or zeros when the file cannot give them (the run then fails
-// at the same place, and in the same way, as without this look).
-BmpHeaders HeadersOf(const std::string& name) {
-  try {
-    ByteFile file = ByteFile::OpenRead(name);
-    return ReadBmpHeaders(file);
-  } catch (const ProgramExit&) {
-    return BmpHeaders{};
-  }
-}
-
 // Creating the output would destroy an input that is about to be read, and a row
 // wider than the row buffer cannot be made: such a run is refused before any
-// graphics start and before any file is created.
+// graphics start and before any file is created. `depth`: the input's headers, when
+// it could give them.
 bool RefuseRun(Program& program, const std::string& inputName, const std::string& patternName,
-               const std::string& outputName) {
+               const std::string& outputName, const std::optional<BmpHeaders>& depth) {
   // Every file the run reads: the colour map by M at the palette keys, the driver
   // at every later start of graphics.
   const std::optional<ReadFile> read =
@@ -75,10 +65,10 @@ bool RefuseRun(Program& program, const std::string& inputName, const std::string
                  "Choose another output name with (C)hange File Settings."});
     return true;
   }
-  if (RefuseUnreadableBmp(program, inputName) || RefuseUnreadableBmp(program, patternName)) {
+  if (RefuseUnreadableBmp(program, inputName, depth) || RefuseUnreadableBmp(program, patternName)) {
     return true;
   }
-  const std::int32_t width = HeadersOf(inputName).info.biWidth;
+  const std::int32_t width = depth ? depth->info.biWidth : 0;
   if (width > kMaxHiddenRowWidth) {
     ShowRefusal(program, {inputName + " is " + std::to_string(width) + " pixels wide:",
                           "hidden images can be at most " + std::to_string(kMaxHiddenRowWidth) +
@@ -105,11 +95,9 @@ struct RunFiles {
   BmpHeaders depth;
 };
 
-// The depth map's and the pattern's headers. (The display has just read the depth
-// map's, so only the pattern's can fail here, as when the four were read in turns.)
+// The depth map's headers, as the display has just taken them, and the pattern's.
 void ReadRunHeaders(Program& program, RunFiles& files) {
-  files.input.Seek(0);
-  files.depth = ReadBmpHeaders(files.input);
+  files.depth = program.inputHeaders;
   program.patternHeaders = ReadBmpHeaders(files.pattern);
 }
 
@@ -272,9 +260,12 @@ void RenderHiddenImage(Program& program, std::string inputName, std::string patt
   if (RefuseNoFile(program, "input", inputName) || RefuseNoFile(program, "pattern", patternName)) {
     return;
   }
-  if (RefuseRun(program, inputName, patternName, outputName)) return;
+  // The depth map's headers are read once, here, for the checks and the display.
+  const std::optional<BmpHeaders> depth = PeekBmpHeaders(inputName);
+  if (RefuseRun(program, inputName, patternName, outputName, depth)) return;
   ByteFile shownInput;
-  DisplayBmpFile(program, inputName, &shownInput);  // starts graphics and shows the depth map
+  // Starts graphics and shows the depth map.
+  DisplayBmpFile(program, inputName, &shownInput, depth ? &*depth : nullptr);
 
   RunFiles files(std::move(shownInput), patternName, outputName);
   ReadRunHeaders(program, files);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/bmp/row_reader.h"
+#include "core/threads/workers.h"
 
 namespace veldan {
 namespace {
@@ -31,8 +32,7 @@ int RowWorkers(std::int64_t pixels) {
     const auto [at, error] = std::from_chars(set, end, workers);
     if (error == std::errc() && at == end && workers >= 0 && workers <= 16) return workers;
   }
-  constexpr std::int64_t kPixelsPerWorker = 320000;
-  return static_cast<int>(std::min<std::int64_t>(HiddenRowWorkers(), pixels / kPixelsPerWorker));
+  return ComputeThreads(pixels) - 1;  // the program's own thread is one
 }
 
 RowsAhead::RowsAhead(const RowSources& sources, const HiddenRowWork& work, const RowBuffer& storage,

@@ -27,10 +27,9 @@
 
 namespace veldan {
 
-// Workers for a run of `pixels` pixels: VELDAN_ROW_WORKERS (0 to 16) when set, for
-// tests and measurements; otherwise one fewer than the cores the program may use,
-// at most 4, and one for each 320,000 pixels: a worker's start costs about as much
-// as the rows it then saves in a 640x480 image.
+// Worker threads beside the program's own for a run of `pixels` pixels:
+// VELDAN_ROW_WORKERS (0 to 16) when set, for tests and measurements; otherwise one
+// fewer than ComputeThreads(pixels).
 int RowWorkers(std::int64_t pixels);
 
 struct RowSources {

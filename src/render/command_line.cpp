@@ -1,0 +1,207 @@
+#include "render/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/stereo/row_engine.h"
+#include "image/image_format.h"
+#include "render/plain_numbers.h"
+
+namespace veldan {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: veldan-render DEPTH -p PATTERN -o FILE [options]\n"
+    "       veldan-render DEPTH... -p PATTERN -O DIR [options]\n"
+    "       veldan-render (--shape NAME | --message TEXT | --text TEXT) -p PATTERN -o FILE "
+    "[options]\n"
+    "       veldan-render --reveal HIDDEN -o DEPTH [options]\n"
+    "       veldan-render --help | --version\n";
+
+// The options whose being given, not only their value, matters.
+struct Given {
+  CLI::Option* symmetry = nullptr;
+  CLI::Option* zScale = nullptr;
+  CLI::Option* magnify = nullptr;
+  CLI::Option* frames = nullptr;
+  CLI::Option* delay = nullptr;
+};
+
+// What is read and what is made.
+void AddFileOptions(CLI::App& app, Options& o) {
+  app.add_option("DEPTH", o.depths,
+                 "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM) or 3D models (STL, OBJ, PLY)");
+  app.add_option("-p,--pattern", o.pattern,
+                 "pattern file, or random[=WxH] (the program's random dots, the default)");
+  auto* out = app.add_option("-o,--output", o.output, "output file, - for standard output");
+  auto* dir =
+      app.add_option("-O,--output-dir", o.outputDir, "output folder: one file per depth map");
+  out->excludes(dir);
+  app.add_option("-f,--format", o.format,
+                 SpokenList(WrittenFormatNames()) + " (default: from the output's extension; " +
+                     std::string(DefaultOutputFormat().extensions.front()) + " with -O)")
+      ->check(CLI::IsMember(WrittenFormatNames()));
+  app.add_option("--save-depth", o.saveDepth, "keep the drawn depth map in FILE (.bmp .png .ppm)");
+  app.add_flag("--in-place", o.inPlace,
+               "where no new file can be made beside an earlier output (a folder you may not "
+               "write in), write over it (a failed render then leaves it half-made)");
+}
+
+// How the hidden image is made: the program's settings and the renderer's own.
+void AddPictureOptions(CLI::App& app, Options& o, Given& given) {
+  given.zScale =
+      app.add_option("-z,--z-scale", o.zScale,
+                     "depth multiplier 0..2, the program's (default: depths fitted)")
+          ->check(CLI::Range(0.0, 2.0))
+          // NaN passes every comparison of a range as false: refused by name.
+          ->check(CLI::Validator(
+              [](const std::string& text) {
+                const double v = std::strtod(text.c_str(), nullptr);
+                return std::isfinite(v) ? std::string() : text + " is not a number from 0 to 2";
+              },
+              "", "finite"));
+  app.add_option("--depth-fraction", o.depthFraction,
+                 "the nearest separation's share of the farthest, above 0 up to 1 (default 0.8)")
+      ->excludes(given.zScale);
+  app.add_option("-r,--repeat", o.repeat,
+                 "repeat 30..the pattern's width (default the pattern's width)");
+  given.symmetry = app.add_option("-s,--symmetry", o.symmetry, "ltr, symm or rtl (default symm)")
+                       ->check(CLI::IsMember({"ltr", "symm", "rtl"}));
+  app.add_flag("--invert,--cross-eyed", o.invert, "hide the picture for cross-eyed viewing");
+  app.add_option("--palette", o.palette,
+                 "pattern, map=FILE or random=N (N 0..8) for indexed output");
+  app.add_option("--caption", o.caption,
+                 "none (the default), default (the program's) or a TEXT of your own");
+  app.add_flag("--guide-marks", o.guideMarks, "draw the two guide marks at the top");
+  given.magnify =
+      app.add_option("--magnify", o.magnify, "scale the pattern tile up N times (1..16)")
+          ->check(CLI::Range(1, 16));
+  app.add_option("--depth", o.depth, "index, gray or luma: how pixels become depths")
+      ->check(CLI::IsMember({"index", "gray", "luma"}));
+  app.add_option("--algorithm", o.algorithm,
+                 "classic (the program's forward links, default) or hsr (symmetric, with "
+                 "hidden-surface removal)")
+      ->check(CLI::IsMember(RowEngineNames()));
+  app.add_option("--oversample", o.oversample,
+                 "1..8: links in shifts of 1/N pixel, for smoother depth (default 1)")
+      ->check(CLI::Range(1, 8));
+}
+
+// --shape, --message and their size.
+void AddDrawingOptions(CLI::App& app, Options& o) {
+  auto* shape = app.add_option("--shape", o.shape,
+                               "draw the depth map: doughnut, sphere, pyramid, waves, columns "
+                               "or testpattern (the program's shapes)")
+                    ->check(CLI::IsMember(
+                        {"doughnut", "sphere", "pyramid", "waves", "columns", "testpattern"}));
+  auto* message =
+      app.add_option("--message", o.message, "draw the depth map: TEXT at depth 10, centred");
+  shape->excludes(message);
+  auto* text = app.add_option("--text", o.text,
+                              "draw the depth map: TEXT in any font (--font), centred; \\n or a "
+                              "newline starts a line");
+  text->excludes(shape)->excludes(message);
+  app.add_option("--size", o.size,
+                 "the drawn depth map's or 3D model's size WxH (default 640x480)");
+}
+
+// --text's font, size and profile.
+void AddTextOptions(CLI::App& app, Options& o) {
+  app.add_option("--font", o.font,
+                 "the --text font, a TrueType or OpenType file (default DejaVu Sans)");
+  app.add_option("--font-size", o.fontSize,
+                 "the --text size in pixels, 1..2000 (default: the largest that fits)")
+      ->check(CLI::Range(1, 2000));
+  app.add_option("--text-profile", o.textProfile,
+                 "flat (the default), round or bevel: the --text letters' edges")
+      ->check(CLI::IsMember({"flat", "round", "bevel"}));
+}
+
+// How a 3D model given as the depth map is seen.
+void AddModelOptions(CLI::App& app, Options& o) {
+  app.add_option("--rotate", o.rotate,
+                 "a 3D model's turn X,Y,Z in degrees, about x, then y, then z (default 0,0,0)");
+  app.add_option("--camera", o.camera,
+                 "orthographic (the default) or perspective: how a 3D model is seen")
+      ->check(CLI::IsMember({"orthographic", "perspective"}));
+  app.add_option("--fov", o.fov,
+                 "the perspective camera's field of view, 1..170 degrees (default 40)")
+      ->check(CLI::Range(1.0, 170.0));
+  app.add_option("--fit", o.fit,
+                 "box (the turned model's bounds, the default) or sphere (its bounding sphere, "
+                 "as a turntable's frames): what is fitted into --size")
+      ->check(CLI::IsMember({"box", "sphere"}));
+  app.add_option("--turntable", o.turntable,
+                 "with --animate: N frames 2..360 turning one 3D model once round its vertical "
+                 "axis")
+      ->check(CLI::Range(2, 360));
+}
+
+// Threads, seed, what is told, and the runs beside the still picture.
+void AddRunOptions(CLI::App& app, Options& o, Given& given) {
+  app.add_option("-j,--jobs", o.jobs,
+                 "threads computing rows (default: the cores it may use, one per 1,048,576 pixels)")
+      ->check(CLI::Range(1, 1024));
+  app.add_option("--seed", o.seed, "seed of the random pattern and palette (default: the time)");
+  auto* quiet = app.add_flag("-q,--quiet", o.quiet, "no progress bar, no summary");
+  app.add_flag("-v,--verbose", o.verbose,
+               "the summary line even when standard error is no terminal")
+      ->excludes(quiet);
+  app.add_option("--reveal", o.reveal,
+                 "recover the depth map from the hidden image HIDDEN into -o (--repeat: the far "
+                 "plane's separation, if known; --invert: for cross-eyed viewing)");
+  app.add_flag("--animate", o.animate,
+               "an animated GIF in -o FILE.gif: one depth map cycles the --palette random=N walk, "
+               "several are one frame each");
+  given.frames = app.add_option("--frames", o.frames, "palette-cycling frames 2..256 (default 32)")
+                     ->check(CLI::Range(2, 256));
+  given.delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
+                    ->check(CLI::Range(10, 655350));
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
+  CLI::App app{"veldan-render: random-dot hidden images (autostereograms) from depth maps.",
+               "veldan-render"};
+  app.set_version_flag("-V,--version", "veldan-render " VELDAN_VERSION);
+  // The parser's own errors in the program's voice: named, with numbers as people write them.
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "veldan-render: " + PlainNumbers(e.what()) + "\n" + kHint + "\n";
+  });
+  Given given;
+  AddFileOptions(app, o);
+  AddPictureOptions(app, o, given);
+  AddDrawingOptions(app, o);
+  AddTextOptions(app, o);
+  AddModelOptions(app, o);
+  AddRunOptions(app, o, given);
+  if (argc <= 1) {
+    std::fprintf(stderr, "%s%s\n", kUsage, kHint);
+    return kExitUsage;
+  }
+  try {
+    app.parse(argc, argv);
+    o.symmetryGiven = given.symmetry->count() > 0;
+    o.zGiven = given.zScale->count() > 0;
+    o.magnifyGiven = given.magnify->count() > 0;
+    if (!o.animate && (given.frames->count() > 0 || given.delay->count() > 0)) {
+      throw UsageError("--frames and --delay go with --animate");
+    }
+    if (o.animate && !o.reveal.empty())
+      throw UsageError("--animate makes hidden images, not --reveal");
+    if (o.output.empty() && o.outputDir.empty()) throw UsageError("give -o FILE or -O DIR");
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : kExitUsage;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "veldan-render: %s\n%s\n", e.what(), kHint);
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
+}  // namespace veldan

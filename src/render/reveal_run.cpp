@@ -1,0 +1,126 @@
+#include "render/reveal_run.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "image/output_file.h"
+#include "render/grey_picture.h"
+#include "render/progress_bar.h"
+#include "render/reveal.h"
+#include "render/rgb_picture.h"
+#include "render/run_plan.h"
+#include "render/run_summary.h"
+#include "render/signal_watch.h"
+#include "render/unwritten_output.h"
+
+namespace veldan {
+namespace {
+
+// The fewest rows a hidden image may have to be revealed.
+constexpr int kRevealRows = 4;
+
+// The output's format; UsageError for what does not go with --reveal.
+const ImageFormat& CheckRevealUsage(const Options& o) {
+  if (!o.depths.empty() || o.Drawn()) {
+    throw UsageError(
+        "--reveal reads its hidden image: give no DEPTH file, --shape, --message or --text");
+  }
+  if (o.output.empty()) throw UsageError("--reveal takes -o FILE for the depth map");
+  if (!o.pattern.empty()) throw UsageError("--reveal needs no pattern: leave out -p");
+  if (o.depthFraction) throw UsageError("--depth-fraction goes with a render, not --reveal");
+  const ImageFormat* format =
+      o.format.empty() ? FormatNamed(LowerExtension(o.output)) : FormatNamed(o.format);
+  if (!format) throw UsageError(UnwrittenOutput(o.output));
+  return *format;
+}
+
+// The hidden image, or why it cannot be revealed (reported). --repeat must fit it.
+std::optional<RgbPicture> ReadHidden(const Options& o) {
+  RgbPicture picture;
+  try {
+    picture = ReadRgbPicture(o.reveal);
+  } catch (const ImageError& e) {
+    Report(o.reveal + ": " + e.what());
+    return std::nullopt;
+  }
+  if (picture.width < 12) {
+    Report(o.reveal + ": too narrow to reveal: " + std::to_string(picture.width) +
+           " pixels wide, at least 12 are needed");
+    return std::nullopt;
+  }
+  if (o.repeat != 0 && (o.repeat < 4 || o.repeat > picture.width / 3)) {
+    throw UsageError("--repeat " + std::to_string(o.repeat) + " is outside 4.." +
+                     std::to_string(picture.width / 3) + " (a third of " + o.reveal + "'s width)");
+  }
+  // Fewer rows give the search's windows too little to match: nothing is ever found.
+  if (picture.height < kRevealRows) {
+    Report(o.reveal + ": too short to reveal: " + std::to_string(picture.height) +
+           (picture.height == 1 ? " row" : " rows") + " high, at least " +
+           std::to_string(kRevealRows) + " are needed");
+    return std::nullopt;
+  }
+  return picture;
+}
+
+RevealSettings RevealSettingsOf(const Options& o) {
+  RevealSettings settings;
+  settings.repeatHint = o.repeat;
+  settings.crossEyed = o.invert;
+  if (o.symmetryGiven) {
+    settings.anchor = o.symmetry == "ltr"   ? RevealSettings::Anchor::kLtr
+                      : o.symmetry == "rtl" ? RevealSettings::Anchor::kRtl
+                                            : RevealSettings::Anchor::kSymm;
+  }
+  settings.jobs = o.jobs;
+  return settings;
+}
+
+// "in S s: separations from N (near, white) to F pixels (far, black), far plane at P"
+std::string Found(const Revealed& revealed, double seconds) {
+  char found[160];
+  std::snprintf(found, sizeof found,
+                " in %.2f s: separations from %.1f (near, white) to %.1f pixels (far, black), far "
+                "plane at %d",
+                seconds, revealed.nearest, revealed.farthest, revealed.farPlane);
+  return found;
+}
+
+}  // namespace
+
+int RunReveal(const Options& o, const ClosedStreams& closed) {
+  const ImageFormat& format = CheckRevealUsage(o);
+  if (const auto fault = CheckFiles(RunInputs(o), {RunFile{"-o", o.output, {}}}, closed)) {
+    Report(*fault);
+    return kExitFailed;
+  }
+  SignalWatch watch;
+  const std::optional<RgbPicture> picture = ReadHidden(o);
+  if (!picture) return kExitFailed;
+
+  ProgressBar bar(!o.quiet);
+  const RunSummary summary(o.quiet, o.verbose);
+  bar.StartFile(o.reveal, 1, 1);
+  const Revealed revealed =
+      Reveal(*picture, RevealSettingsOf(o), watch.Cancel(),
+             [&bar](double share) { bar.Rows(static_cast<std::int64_t>(share * 1000), 1000); });
+  bar.Clear();
+  if (watch.Cancel().load()) return watch.Interrupted(o.output);
+  if (!revealed.found) {
+    Report(o.reveal + ": no part of it repeats as a hidden image does: nothing was made");
+    return kExitFailed;
+  }
+  try {
+    WriteGreyPicture(o.output, format, revealed.width, revealed.height, revealed.grey, std::nullopt,
+                     o.inPlace);
+  } catch (const ClosedPipe&) {
+    return kExitClosedPipe;
+  } catch (const OutputError& e) {
+    Report(o.output + ": " + e.what());
+    return kExitFailed;
+  }
+  summary.Say("revealed " + o.reveal + Found(revealed, summary.Seconds()));
+  return 0;
+}
+
+}  // namespace veldan
