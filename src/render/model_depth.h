@@ -11,13 +11,13 @@
 
 namespace veldan {
 
-// The model format of the file at `path`; nothing for a picture, or a file that
+// The model format of the file at `path`; nullptr for a picture, or a file that
 // cannot be opened (its reader then says why).
 const ImageFormat* ModelFormatOf(const std::string& path);
 
 // The depth map the model at `path` gives, as grey rows (near = 255) top row first;
-// ImageError for a model that cannot be read, RenderCancelled-free: an empty map
-// when `cancel` was set.
+// ImageError for a model that cannot be read. When `cancel` is set the map is left
+// empty (all background) for the caller, which stops on the flag.
 std::unique_ptr<ImageRows> ModelRows(const std::string& path, const ImageFormat& format,
                                      const MeshView& view, const std::atomic<bool>& cancel);
 
