@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "core/bmp/bmp_headers.h"
 #include "render/open_image.h"
 
 namespace veldan {
@@ -32,6 +33,14 @@ class HeldGreyRows : public ImageRows {
   std::size_t next_ = 0;
 };
 
+std::vector<std::uint8_t> ModelDepth(const std::string& path, const ImageFormat& format,
+                                     const MeshView& view, const std::atomic<bool>& cancel) {
+  std::unique_ptr<ByteSource> source = OpenFileSource(path);
+  const Mesh mesh = format.readModel(*source);
+  if (mesh.TriangleCount() == 0) throw ImageError("the model has no triangles to draw");
+  return MeshDepth(mesh, view, &cancel);
+}
+
 }  // namespace
 
 const ImageFormat* ModelFormatOf(const std::string& path) {
@@ -52,10 +61,21 @@ const ImageFormat* ModelFormatOf(const std::string& path) {
 
 std::unique_ptr<ImageRows> ModelRows(const std::string& path, const ImageFormat& format,
                                      const MeshView& view, const std::atomic<bool>& cancel) {
-  std::unique_ptr<ByteSource> source = OpenFileSource(path);
-  const Mesh mesh = format.readModel(*source);
-  if (mesh.TriangleCount() == 0) throw ImageError("the model has no triangles to draw");
-  return GreyRows(view.width, view.height, MeshDepth(mesh, view, &cancel));
+  return GreyRows(view.width, view.height, ModelDepth(path, format, view, cancel));
+}
+
+DrawnDepth DrawnModel(const std::string& path, const MeshView& view,
+                      const std::atomic<bool>& cancel) {
+  const ImageFormat* format = ModelFormatOf(path);
+  if (format == nullptr) throw ImageError("not a 3D model");
+  DrawnDepth drawn;
+  drawn.width = view.width;
+  drawn.height = view.height;
+  drawn.pixels = ModelDepth(path, *format, view, cancel);
+  drawn.pixels.resize(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height));
+  drawn.headers = DepthMapHeaders(view.width, view.height);
+  drawn.grey = true;
+  return drawn;
 }
 
 std::unique_ptr<ImageRows> OpenDepthMap(const std::string& path, const MeshView& view,

@@ -8,6 +8,7 @@
 #include "core/mesh/mesh_depth.h"
 #include "image/image_format.h"
 #include "image/image_rows.h"
+#include "render/drawn_depth.h"
 
 namespace veldan {
 
@@ -20,6 +21,11 @@ const ImageFormat* ModelFormatOf(const std::string& path);
 // empty (all background) for the caller, which stops on the flag.
 std::unique_ptr<ImageRows> ModelRows(const std::string& path, const ImageFormat& format,
                                      const MeshView& view, const std::atomic<bool>& cancel);
+
+// The model at `path` drawn whole, to be kept (--save-depth) and rendered: grey depths
+// with the headers of a drawn depth map.
+DrawnDepth DrawnModel(const std::string& path, const MeshView& view,
+                      const std::atomic<bool>& cancel);
 
 // A picture or a model: the rows of the depth map at `path`.
 std::unique_ptr<ImageRows> OpenDepthMap(const std::string& path, const MeshView& view,

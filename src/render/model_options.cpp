@@ -63,6 +63,11 @@ void CheckModelOptions(const Options& o) {
   }
 }
 
+bool KeepsModelDepth(const Options& o) {
+  return !o.saveDepth.empty() && o.depths.size() == 1 && !o.output.empty() && o.turntable == 0 &&
+         ModelFormatOf(o.depths.front()) != nullptr;
+}
+
 MeshView ModelView(const Options& o, int width, int height) {
   MeshView view;
   view.width = width;

@@ -13,6 +13,9 @@ bool AnyModel(const Options& o);
 // --turntable without --animate and one model.
 void CheckModelOptions(const Options& o);
 
+// --save-depth with one 3D model (and -o): the model is drawn before the render and kept.
+bool KeepsModelDepth(const Options& o);
+
 // The view of a model drawn at width x height.
 MeshView ModelView(const Options& o, int width, int height);
 

@@ -9,6 +9,7 @@
 #include "image/size_text.h"
 #include "render/animate_run.h"
 #include "render/drawn_depth.h"
+#include "render/model_depth.h"
 #include "render/model_options.h"
 #include "render/output_folder.h"
 #include "render/output_palette.h"
@@ -40,11 +41,18 @@ PatternTile PreparedPattern(const Options& options, const RenderSettings& settin
   return pattern;
 }
 
-// --shape, --message or --text: the depth map drawn, and kept with --save-depth. An exit code
-// when the run ends here.
+// --shape, --message or --text: the depth map drawn, and kept with --save-depth; one 3D
+// model drawn before the render to be kept. An exit code when the run ends here.
 std::optional<int> Draw(const Options& options, const RenderSettings& settings, Size size,
                         const SignalWatch& watch, std::optional<DrawnDepth>& drawn) {
-  if (options.text) {
+  if (KeepsModelDepth(options)) {
+    try {
+      drawn = DrawnModel(options.depths.front(), settings.model, watch.Cancel());
+    } catch (const ImageError& e) {
+      Report(options.depths.front() + ": " + e.what());
+      return kExitFailed;
+    }
+  } else if (options.text) {
     drawn = DrawTextDepth(options, size.width, size.height);
   } else {
     const Shape shape = options.shape.empty() ? Shape::kMessage : *ShapeNamed(options.shape);
@@ -124,7 +132,7 @@ int Run(const Options& options, const ClosedStreams& closed) {
   const Colors256 palette = OutputPalette(settings, pattern);
 
   std::optional<DrawnDepth> drawn;
-  if (options.Drawn()) {
+  if (options.Drawn() || KeepsModelDepth(options)) {
     if (const std::optional<int> end = Draw(options, settings, size, watch, drawn)) return *end;
     jobs.front().drawn = &*drawn;
   }

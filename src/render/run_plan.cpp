@@ -13,6 +13,13 @@ bool IsRandomPattern(const std::string& text) {
   return text.empty() || text == "random" || text.rfind("random=", 0) == 0;
 }
 
+void CheckSaveDepthName(const Options& o) {
+  if (!o.saveDepth.empty() && !WrittenFormat(LowerExtension(o.saveDepth))) {
+    throw UsageError("cannot tell the format of --save-depth " + o.saveDepth +
+                     " from its name: end it in .bmp, .png, .ppm or .pgm");
+  }
+}
+
 }  // namespace
 
 const ImageFormat* FormatNamed(const std::string& name) {
@@ -32,10 +39,7 @@ void CheckSources(const Options& o) {
       throw UsageError("--message takes at most 255 bytes, not " +
                        std::to_string(o.message->size()) + " (a letter beyond ASCII takes 2 to 4)");
     }
-    if (!o.saveDepth.empty() && !FormatNamed(LowerExtension(o.saveDepth))) {
-      throw UsageError("cannot tell the format of --save-depth " + o.saveDepth +
-                       " from its name: end it in .bmp, .png, .ppm or .pgm");
-    }
+    CheckSaveDepthName(o);
     return;
   }
   if (o.depths.empty()) {
@@ -45,7 +49,11 @@ void CheckSources(const Options& o) {
     throw UsageError("--size goes with --shape, --message, --text or a 3D model");
   }
   if (!o.saveDepth.empty()) {
-    throw UsageError("--save-depth goes with --shape, --message or --text");
+    if (!KeepsModelDepth(o)) {
+      throw UsageError(
+          "--save-depth goes with --shape, --message, --text or one 3D model with -o FILE");
+    }
+    CheckSaveDepthName(o);
   }
 }
 

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/mesh/mesh_depth.h"
+#include "image/byte_source.h"
+#include "image/mesh_readers.h"
 #include "render/render_run.h"
 #include "support/shell.h"
 #include "support/test_meshes.h"
@@ -65,6 +68,41 @@ TEST(Model, TurntableFramesAreTheStillsAtTheirTurns) {
   for (int k = 0; k < 6; ++k) EXPECT_FALSE(seen[k] == seen[(k + 1) % 6]) << "frame " << k;
 }
 
+// The model's depth map as veldan-render keeps it is the z-buffer's for the view the
+// options give, and the hidden image is the one made without keeping it.
+TEST(Model, KeptDepthIsTheViewTheOptionsAskFor) {
+  TempDir dir;
+  const std::string obj = Obj(Cube());
+  WriteFile(dir / "cube.obj", obj);
+  const std::vector<std::string> view = {
+      "cube.obj", "--rotate",     "25,40,0", "--camera", "perspective", "--fov",  "60", "--size",
+      "120x90",   "--oversample", "2",       "-p",       "random",      "--seed", "3",  "-q"};
+  std::vector<std::string> keep = view;
+  keep.insert(keep.end(), {"--save-depth", "d.pgm", "-o", "kept.ppm"});
+  const RenderRun run = RunRender(dir.path(), keep);
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  std::vector<std::string> plain = view;
+  plain.insert(plain.end(), {"-o", "plain.ppm"});
+  ASSERT_EQ(RunRender(dir.path(), plain).exitStatus, 0);
+  EXPECT_TRUE(ReadFile(dir / "kept.ppm") == ReadFile(dir / "plain.ppm"));
+
+  MeshView want;
+  want.width = 120;
+  want.height = 90;
+  want.rotate[0] = 25;
+  want.rotate[1] = 40;
+  want.perspective = true;
+  want.fov = 60;
+  want.oversample = 2;
+  std::unique_ptr<ByteSource> source =
+      MemorySource({reinterpret_cast<const std::uint8_t*>(obj.data()), obj.size()});
+  const std::vector<std::uint8_t> depth = MeshDepth(ReadObj(*source), want);
+  const std::string pgm = ReadFile(dir / "d.pgm");
+  ASSERT_GE(pgm.size(), depth.size());
+  EXPECT_TRUE(pgm.substr(pgm.size() - depth.size()) == std::string(depth.begin(), depth.end()));
+  EXPECT_EQ(pgm.substr(0, 13), "P5\n120 90\n255");
+}
+
 TEST(Model, HostileModelsAreRefusedByNameAndLeaveNothing) {
   TempDir dir;
   const std::string cut = BinaryStl(Cube()).substr(0, 300);
@@ -110,6 +148,9 @@ TEST(Model, ViewOptionsGoWithAModelOnly) {
       {{"cube.obj", "--fov", "30"}, "--fov goes with --camera perspective"},
       {{"cube.obj", "--turntable", "8"}, "--turntable N makes an animation"},
       {{"--shape", "sphere", "--camera", "perspective"}, "--camera goes with a 3D model"},
+      {{"flat.pgm", "--save-depth", "d.png"},
+       "--save-depth goes with --shape, --message, --text or one 3D model"},
+      {{"cube.obj", "--save-depth", "d.jpg"}, "cannot tell the format of --save-depth d.jpg"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
