@@ -166,3 +166,27 @@ for name in noise=pink noise=white,grey noise=brown,gray noise=red noise=pink, d
   n=$((n + 1))
   printf '%s' "$name" >"$out/generated_pattern/name-$n"
 done
+
+# stl_model, obj_model, ply_model: a tetrahedron in every form each reader knows.
+mkdir -p "$out"/{stl_model,obj_model,ply_model}
+python3 - "$out" <<'PY'
+import struct, sys
+out = sys.argv[1]
+v = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1)]
+f = [(0, 2, 1), (0, 1, 3), (0, 3, 2), (1, 2, 3)]
+def stl(header):
+    body = b"".join(struct.pack("<3f", 0, 0, 0) + b"".join(struct.pack("<3f", *v[i]) for i in t) + b"\0\0" for t in f)
+    return header.ljust(80, b" ") + struct.pack("<I", len(f)) + body
+open(f"{out}/stl_model/binary", "wb").write(stl(b"tetrahedron"))
+open(f"{out}/stl_model/binary-solid", "wb").write(stl(b"solid tetrahedron"))
+ascii = "solid t\n" + "".join("facet normal 0 0 0\n outer loop\n" + "".join(" vertex %g %g %g\n" % v[i] for i in t) + " endloop\nendfacet\n" for t in f) + "endsolid t\n"
+open(f"{out}/stl_model/ascii", "w").write(ascii)
+obj = "".join("v %g %g %g\n" % p for p in v) + "vn 0 0 1\nf 1/1/1 3/1/1 2/1/1\nf -4 -3 -1\nf 1 4 3 2\n"
+open(f"{out}/obj_model/tetrahedron", "w").write(obj)
+head = "ply\nformat %s 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\nproperty uchar red\nelement face 4\nproperty list uchar int vertex_indices\nelement extra 1\nproperty list ushort double values\nend_header\n"
+body = "".join("%g %g %g 9\n" % p for p in v) + "".join("3 %d %d %d\n" % t for t in f) + "2 0.5 1.5\n"
+open(f"{out}/ply_model/ascii", "w").write(head % "ascii" + body)
+for name, order in (("binary_little_endian", "<"), ("binary_big_endian", ">")):
+    b = b"".join(struct.pack(order + "3fB", *p, 9) for p in v) + b"".join(struct.pack(order + "B3i", 3, *t) for t in f) + struct.pack(order + "H2d", 2, 0.5, 1.5)
+    open(f"{out}/ply_model/{name}", "wb").write((head % name).encode() + b)
+PY

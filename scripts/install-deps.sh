@@ -8,7 +8,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libncurses-dev libchafa-dev libpng-dev
-          libjpeg62-turbo-dev libgif-dev libcli11-dev)
+          libjpeg62-turbo-dev libgif-dev libcli11-dev libfreetype-dev libharfbuzz-dev
+          libfribidi-dev fonts-dejavu-core)
 if [[ "${1:-}" == --web* ]]; then
   packages=(cmake ninja-build emscripten)
 fi
@@ -21,7 +22,7 @@ fi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev tmux xvfb
              xauth xdotool imagemagick man-db desktop-file-utils time xterm mlterm kitty
-             netpbm)
+             netpbm libharfbuzz-bin)
 fi
 
 missing=()

@@ -90,7 +90,7 @@ last_snapshot grid "$docs/palette-grid.png"
 
 # The README's renderer commands, each run as it stands in the README's sh blocks (lines
 # joined at a trailing backslash, a trailing comment dropped), in order, in the start folder
-# with a few inputs of their own: maps/*.png, step1..3.png, face.png and photo.jpg. An output that the
+# with a few inputs of their own: maps/*.png, step1..3.png, face.png, photo.jpg and cube.obj. An output that the
 # README shows as docs/NAME becomes that picture; every command must end normally.
 readme_commands() {
   awk '
@@ -116,6 +116,9 @@ render_inputs() {
   command -v convert >/dev/null ||
     { echo "make-readme-pictures: ImageMagick's convert is needed for photo.jpg" >&2; exit 1; }
   convert rose: -resize 320x240 "$f/photo.jpg"
+  printf 'v %s\n' '-1 -1 -1' '1 -1 -1' '-1 1 -1' '1 1 -1' '-1 -1 1' '1 -1 1' '-1 1 1' '1 1 1' \
+    >"$f/cube.obj"
+  printf 'f %s\n' '1 3 4 2' '5 6 8 7' '1 2 6 5' '3 7 8 4' '1 5 7 3' '2 4 8 6' >>"$f/cube.obj"
 }
 renderer_pictures=()
 run_renderer_commands() {

@@ -6,6 +6,7 @@
 
 #include "image/bmp_rows.h"
 #include "image/jpeg_rows.h"
+#include "image/mesh_readers.h"
 #include "image/png_rows.h"
 #include "image/pnm_rows.h"
 
@@ -27,9 +28,13 @@ constexpr std::string_view kPam[] = {"pam"};
 constexpr std::string_view kGif[] = {"gif"};
 constexpr std::string_view kTiff[] = {"tif", "tiff"};
 constexpr std::string_view kWebp[] = {"webp"};
+constexpr std::string_view kStl[] = {"stl"};
+constexpr std::string_view kObj[] = {"obj"};
+constexpr std::string_view kPly[] = {"ply"};
 
 // Netpbm's four kinds share one reader; two of them are written. GIF is written by
-// animations only; TIFF and WebP are only named, for a clear message.
+// animations only; TIFF and WebP are only named, for a clear message. The 3D models are
+// read as depth maps only, drawn at the size asked for.
 const std::array kFormats{
     ImageFormat{"BMP", kBmp, "BMP", LooksLikeBmp, Read<BmpRows>, MakeBmpSink, true, false},
     ImageFormat{"PNG", kPng, "PNG", LooksLikePng, Read<PngRows>, MakePngSink, false, false},
@@ -41,6 +46,9 @@ const std::array kFormats{
     ImageFormat{"GIF", kGif, "", nullptr, nullptr, nullptr, false, true},
     ImageFormat{"TIFF", kTiff, "", nullptr, nullptr, nullptr, false, false},
     ImageFormat{"WebP", kWebp, "", nullptr, nullptr, nullptr, false, false},
+    ImageFormat{"STL", kStl, "STL", nullptr, nullptr, nullptr, false, false, ReadStl},
+    ImageFormat{"OBJ", kObj, "OBJ", nullptr, nullptr, nullptr, false, false, ReadObj},
+    ImageFormat{"PLY", kPly, "PLY", LooksLikePly, nullptr, nullptr, false, false, ReadPly},
 };
 
 }  // namespace
@@ -118,9 +126,19 @@ std::string ReadFormatList() {
 
 const ImageFormat* ProbedFormat(std::span<const std::uint8_t> head) {
   for (const ImageFormat& format : kFormats) {
-    if (format.probe != nullptr && format.probe(head)) return &format;
+    if (format.read != nullptr && format.probe != nullptr && format.probe(head)) return &format;
   }
   return nullptr;
+}
+
+const ImageFormat* ModelFormat(std::span<const std::uint8_t> head, std::string_view extension) {
+  for (const ImageFormat& format : kFormats) {
+    if (format.readModel != nullptr && format.probe != nullptr && format.probe(head)) {
+      return &format;
+    }
+  }
+  const ImageFormat* named = FormatOfExtension(extension);
+  return named != nullptr && named->readModel != nullptr ? named : nullptr;
 }
 
 }  // namespace veldan

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/mesh/mesh.h"
 #include "image/byte_source.h"
 #include "image/image_rows.h"
 #include "image/image_sink.h"
@@ -26,6 +27,8 @@ struct ImageFormat {
   std::unique_ptr<ImageSink> (*write)(OutputFile& file, const SinkShape& shape) = nullptr;
   bool bottomUp = false;
   bool animation = false;  // written only as an animation (--animate)
+  // A 3D model's reader, for a depth map drawn from it; null for pictures.
+  Mesh (*readModel)(ByteSource& source) = nullptr;
 
   // ".png"
   std::string Extension() const { return std::string(".").append(extensions.front()); }
@@ -53,7 +56,11 @@ std::vector<std::string> WrittenFormatNames();
 // "BMP, PNG, JPEG, PBM/PPM/PGM/PAM": the formats read, a family's names together.
 std::string ReadFormatList();
 
-// The format whose reader takes a file that starts with `head`; nullptr for none.
+// The picture format whose reader takes a file that starts with `head`; nullptr for none.
 const ImageFormat* ProbedFormat(std::span<const std::uint8_t> head);
+// The 3D model format of a file that starts with `head` and whose name ends in
+// `extension`: by its first bytes where the format has a mark, else by the name; nullptr
+// for none.
+const ImageFormat* ModelFormat(std::span<const std::uint8_t> head, std::string_view extension);
 
 }  // namespace veldan

@@ -17,7 +17,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: veldan-render DEPTH -p PATTERN -o FILE [options]\n"
     "       veldan-render DEPTH... -p PATTERN -O DIR [options]\n"
-    "       veldan-render (--shape NAME | --message TEXT) -p PATTERN -o FILE [options]\n"
+    "       veldan-render (--shape NAME | --message TEXT | --text TEXT) -p PATTERN -o FILE "
+    "[options]\n"
     "       veldan-render --reveal HIDDEN -o DEPTH [options]\n"
     "       veldan-render (DEPTH | --reveal HIDDEN) --view pair|cross|anaglyph|wiggle -o FILE\n"
     "       veldan-render --help | --version\n";
@@ -35,7 +36,8 @@ struct Given {
 
 // What is read and what is made.
 void AddFileOptions(CLI::App& app, Options& o) {
-  app.add_option("DEPTH", o.depths, "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM)");
+  app.add_option("DEPTH", o.depths,
+                 "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM) or 3D models (STL, OBJ, PLY)");
   app.add_option("-p,--pattern", o.pattern,
                  "pattern file, random[=WxH] (the program's random dots, the default), "
                  "noise=white|pink|brown[,grey] or dots=N (N colours 2..256)");
@@ -103,7 +105,44 @@ void AddDrawingOptions(CLI::App& app, Options& o) {
   auto* message =
       app.add_option("--message", o.message, "draw the depth map: TEXT at depth 10, centred");
   shape->excludes(message);
-  app.add_option("--size", o.size, "the drawn depth map's size WxH (default 640x480)");
+  auto* text = app.add_option("--text", o.text,
+                              "draw the depth map: TEXT in any font (--font), centred; \\n or a "
+                              "newline starts a line");
+  text->excludes(shape)->excludes(message);
+  app.add_option("--size", o.size,
+                 "the drawn depth map's or 3D model's size WxH (default 640x480)");
+}
+
+// --text's font, size and profile.
+void AddTextOptions(CLI::App& app, Options& o) {
+  app.add_option("--font", o.font,
+                 "the --text font, a TrueType or OpenType file (default DejaVu Sans)");
+  app.add_option("--font-size", o.fontSize,
+                 "the --text size in pixels, 1..2000 (default: the largest that fits)")
+      ->check(CLI::Range(1, 2000));
+  app.add_option("--text-profile", o.textProfile,
+                 "flat (the default), round or bevel: the --text letters' edges")
+      ->check(CLI::IsMember({"flat", "round", "bevel"}));
+}
+
+// How a 3D model given as the depth map is seen.
+void AddModelOptions(CLI::App& app, Options& o) {
+  app.add_option("--rotate", o.rotate,
+                 "a 3D model's turn X,Y,Z in degrees, about x, then y, then z (default 0,0,0)");
+  app.add_option("--camera", o.camera,
+                 "orthographic (the default) or perspective: how a 3D model is seen")
+      ->check(CLI::IsMember({"orthographic", "perspective"}));
+  app.add_option("--fov", o.fov,
+                 "the perspective camera's field of view, 1..170 degrees (default 40)")
+      ->check(CLI::Range(1.0, 170.0));
+  app.add_option("--fit", o.fit,
+                 "box (the turned model's bounds, the default) or sphere (its bounding sphere, "
+                 "as a turntable's frames): what is fitted into --size")
+      ->check(CLI::IsMember({"box", "sphere"}));
+  app.add_option("--turntable", o.turntable,
+                 "with --animate: N frames 2..360 turning one 3D model once round its vertical "
+                 "axis")
+      ->check(CLI::Range(2, 360));
 }
 
 // Threads, seed, what is told, and the runs beside the still picture.
@@ -168,6 +207,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   AddFileOptions(app, o);
   AddPictureOptions(app, o, given);
   AddDrawingOptions(app, o);
+  AddTextOptions(app, o);
+  AddModelOptions(app, o);
   AddRunOptions(app, o, given);
   AddViewOptions(app, o, given);
   if (argc <= 1) {

@@ -14,8 +14,9 @@ class DrawnRowsImpl : public ImageRows {
   DrawnRowsImpl(const DrawnDepth& depth, bool bottomUp) : depth_(depth) {
     info_.width = depth.width;
     info_.height = depth.height;
-    info_.kind = PixelKind::kIndexed;
+    info_.kind = depth.grey ? PixelKind::kGrey : PixelKind::kIndexed;
     info_.bottomUp = bottomUp;
+    if (depth.grey) return;
     info_.palette.resize(256);
     for (int i = 0; i < 256; ++i) {
       const auto v = static_cast<std::uint8_t>(i);

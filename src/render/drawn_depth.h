@@ -20,6 +20,7 @@ struct DrawnDepth {
   std::vector<std::uint8_t> pixels;  // depths, top row first
   BmpHeaders headers;                // the shape menu's saved depth map's
   bool messageCut = false;           // the message is wider than the map even at size 1
+  bool grey = false;                 // grey depths 0..255 (--text), not the shapes' palette indices
 };
 
 // The most pixels a drawn depth map may have (it is held whole in memory).
@@ -32,7 +33,7 @@ DrawnDepth DrawDepth(Shape shape, int width, int height, std::uint32_t seed,
                      const std::string& message);
 
 // Rows of the drawn map as an indexed picture whose index is the depth (and whose
-// colour is the grey of that value), in the order asked for.
+// colour is the grey of that value), or as a grey one, in the order asked for.
 std::unique_ptr<ImageRows> DrawnRows(const DrawnDepth& depth, bool bottomUp);
 
 // Writes the map to `path` in `format` (grey value = depth; an 8-bit BMP with the

@@ -67,7 +67,22 @@ struct Options {
   bool pairWidthGiven = false;
   bool anaglyphColorsGiven = false;
   bool View() const { return view != "stereogram"; }
-  bool Drawn() const { return !shape.empty() || message.has_value(); }
+  // A 3D model as the depth map: how it is seen (model_options.h).
+  std::string rotate;         // --rotate X,Y,Z
+  std::string camera;         // --camera orthographic|perspective
+  std::optional<double> fov;  // --fov DEG
+  std::string fit;            // --fit box|sphere
+  int turntable = 0;          // --turntable N
+  // --text TEXT: any font's letters as the depth map (text_options.h).
+  std::optional<std::string> text;
+  std::string font;         // --font FILE
+  int fontSize = 0;         // --font-size PX (0: the largest that fits)
+  std::string textProfile;  // --text-profile flat|round|bevel
+  bool Drawn() const { return !shape.empty() || message.has_value() || text.has_value(); }
+  // What drew the depth map, as messages and the progress bar name it.
+  std::string DrawnBy() const {
+    return text ? "--text" : shape.empty() ? "--message" : "--shape " + shape;
+  }
 };
 
 // The longest message the shape menu takes.

@@ -16,7 +16,7 @@
 #include "render/depth_fit.h"
 #include "render/depth_values.h"
 #include "render/drawn_depth.h"
-#include "render/open_image.h"
+#include "render/model_depth.h"
 #include "render/overlay.h"
 #include "render/pattern_fit.h"
 #include "render/texture.h"
@@ -267,8 +267,12 @@ void MakeRows(const RowMaker& maker, const RowEngineMaker& makeEngine,
 
 void Render(const RenderJob& job, const RenderContext& context, bool wantBottomUp,
             const OpenSink& open) {
-  std::unique_ptr<ImageRows> depthMap =
-      job.drawn != nullptr ? DrawnRows(*job.drawn, wantBottomUp) : OpenImage(job.depthPath);
+  MeshView view = context.settings.model;
+  view.rotate[1] += job.turn;
+  std::unique_ptr<ImageRows> depthMap = job.drawn != nullptr
+                                            ? DrawnRows(*job.drawn, wantBottomUp)
+                                            : OpenDepthMap(job.depthPath, view, context.cancel);
+  if (context.cancel.load()) throw RenderCancelled();
   const ImageInfo info = depthMap->Info();
   const DepthValues depthValues(info, context.settings.depth);
   const MapPlan map = PlanMap(job, context, info);

@@ -29,6 +29,7 @@ struct RenderJob {
   std::string outputPath;  // "-": standard output
   const ImageFormat* format = &DefaultOutputFormat();
   const DrawnDepth* drawn = nullptr;  // a depth map drawn in memory instead of a file
+  double turn = 0;  // a 3D model's turn about its vertical axis, in degrees (--turntable)
 };
 
 struct RenderContext {

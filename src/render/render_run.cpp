@@ -9,6 +9,8 @@
 #include "image/size_text.h"
 #include "render/animate_run.h"
 #include "render/drawn_depth.h"
+#include "render/model_depth.h"
+#include "render/model_options.h"
 #include "render/output_folder.h"
 #include "render/output_palette.h"
 #include "render/pattern_tile.h"
@@ -18,6 +20,7 @@
 #include "render/run_settings.h"
 #include "render/run_summary.h"
 #include "render/signal_watch.h"
+#include "render/text_options.h"
 #include "render/texture.h"
 
 namespace veldan {
@@ -39,12 +42,23 @@ PatternTile PreparedPattern(const Options& options, const RenderSettings& settin
   return pattern;
 }
 
-// --shape or --message: the depth map drawn, and kept with --save-depth. An exit code
-// when the run ends here.
+// --shape, --message or --text: the depth map drawn, and kept with --save-depth; one 3D
+// model drawn before the render to be kept. An exit code when the run ends here.
 std::optional<int> Draw(const Options& options, const RenderSettings& settings, Size size,
                         const SignalWatch& watch, std::optional<DrawnDepth>& drawn) {
-  const Shape shape = options.shape.empty() ? Shape::kMessage : *ShapeNamed(options.shape);
-  drawn = DrawDepth(shape, size.width, size.height, settings.seed, options.message.value_or(""));
+  if (KeepsModelDepth(options)) {
+    try {
+      drawn = DrawnModel(options.depths.front(), settings.model, watch.Cancel());
+    } catch (const ImageError& e) {
+      Report(options.depths.front() + ": " + e.what());
+      return kExitFailed;
+    }
+  } else if (options.text) {
+    drawn = DrawTextDepth(options, size.width, size.height);
+  } else {
+    const Shape shape = options.shape.empty() ? Shape::kMessage : *ShapeNamed(options.shape);
+    drawn = DrawDepth(shape, size.width, size.height, settings.seed, options.message.value_or(""));
+  }
   if (watch.Cancel().load()) return watch.Interrupted(options.output);
   if (drawn->messageCut) {
     Report("--message: the text is wider than " + std::to_string(size.width) +
@@ -104,8 +118,9 @@ void Report(const std::string& message) {
 
 int Run(const Options& options, const ClosedStreams& closed) {
   CheckSources(options);
-  const RenderSettings settings = SettingsOf(options);
+  RenderSettings settings = SettingsOf(options);
   const Size size = ParseSize(options.size);
+  settings.model = ModelView(options, size.width, size.height);
   std::vector<RenderJob> jobs = PlanJobs(options);
   if (const auto fault = CheckFiles(RunInputs(options), RunOutputs(options, jobs), closed)) {
     Report(*fault);
@@ -127,7 +142,7 @@ int Run(const Options& options, const ClosedStreams& closed) {
   }
 
   std::optional<DrawnDepth> drawn;
-  if (options.Drawn()) {
+  if (options.Drawn() || KeepsModelDepth(options)) {
     if (const std::optional<int> end = Draw(options, settings, size, watch, drawn)) return *end;
     jobs.front().drawn = &*drawn;
   }

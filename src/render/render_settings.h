@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/mesh/mesh_depth.h"
 #include "core/stereo/hidden_row.h"
 
 namespace veldan {
@@ -38,6 +39,8 @@ struct RenderSettings {
   // Links wrap round the picture's width, the repeat made a divisor of it
   // (chain_engine.h): the picture tiles side by side with no seam.
   bool tileable = false;
+  // A 3D model given as a depth map is drawn at this size and from this view.
+  MeshView model;
 };
 
 // The row algorithm's settings for a pattern `patternWidth` pixels wide.

@@ -25,7 +25,8 @@ constexpr int kRevealRows = 4;
 // not go with --reveal.
 const ImageFormat* CheckRevealUsage(const Options& o) {
   if (!o.depths.empty() || o.Drawn()) {
-    throw UsageError("--reveal reads its hidden image: give no DEPTH file, --shape or --message");
+    throw UsageError(
+        "--reveal reads its hidden image: give no DEPTH file, --shape, --message or --text");
   }
   if (o.output.empty()) throw UsageError("--reveal takes -o FILE for the depth map");
   if (!o.pattern.empty()) throw UsageError("--reveal needs no pattern: leave out -p");

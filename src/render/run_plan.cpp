@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "render/model_options.h"
+#include "render/text_options.h"
 #include "render/unwritten_output.h"
 
 namespace veldan {
@@ -13,6 +15,13 @@ bool IsRandomPattern(const std::string& text) {
          text.rfind("noise=", 0) == 0 || text.rfind("dots=", 0) == 0;
 }
 
+void CheckSaveDepthName(const Options& o) {
+  if (!o.saveDepth.empty() && !WrittenFormat(LowerExtension(o.saveDepth))) {
+    throw UsageError("cannot tell the format of --save-depth " + o.saveDepth +
+                     " from its name: end it in .bmp, .png, .ppm or .pgm");
+  }
+}
+
 }  // namespace
 
 const ImageFormat* FormatNamed(const std::string& name) {
@@ -20,10 +29,11 @@ const ImageFormat* FormatNamed(const std::string& name) {
 }
 
 void CheckSources(const Options& o) {
+  CheckModelOptions(o);
+  CheckTextOptions(o);
   if (o.Drawn()) {
     if (!o.depths.empty()) {
-      throw UsageError(std::string(o.shape.empty() ? "--message" : "--shape") +
-                       " draws the depth map: give no DEPTH file with it");
+      throw UsageError(o.DrawnBy() + " draws the depth map: give no DEPTH file with it");
     }
     if (o.output.empty()) throw UsageError("a drawn depth map takes -o FILE, not -O DIR");
     if (o.message && o.message->size() > kMaxMessage) {
@@ -31,15 +41,22 @@ void CheckSources(const Options& o) {
       throw UsageError("--message takes at most 255 bytes, not " +
                        std::to_string(o.message->size()) + " (a letter beyond ASCII takes 2 to 4)");
     }
-    if (!o.saveDepth.empty() && !FormatNamed(LowerExtension(o.saveDepth))) {
-      throw UsageError("cannot tell the format of --save-depth " + o.saveDepth +
-                       " from its name: end it in .bmp, .png, .ppm or .pgm");
-    }
+    CheckSaveDepthName(o);
     return;
   }
-  if (o.depths.empty()) throw UsageError("give a DEPTH map, --shape NAME or --message TEXT");
-  if (!o.size.empty()) throw UsageError("--size goes with --shape or --message");
-  if (!o.saveDepth.empty()) throw UsageError("--save-depth goes with --shape or --message");
+  if (o.depths.empty()) {
+    throw UsageError("give a DEPTH map, --shape NAME, --message TEXT or --text TEXT");
+  }
+  if (!o.size.empty() && !AnyModel(o)) {
+    throw UsageError("--size goes with --shape, --message, --text or a 3D model");
+  }
+  if (!o.saveDepth.empty()) {
+    if (!KeepsModelDepth(o)) {
+      throw UsageError(
+          "--save-depth goes with --shape, --message, --text or one 3D model with -o FILE");
+    }
+    CheckSaveDepthName(o);
+  }
 }
 
 std::vector<RenderJob> PlanJobs(const Options& o) {
@@ -51,16 +68,20 @@ std::vector<RenderJob> PlanJobs(const Options& o) {
       throw UsageError("--animate makes a GIF: give -o FILE.gif");
     }
     if (!o.format.empty()) throw UsageError("--animate writes a GIF: leave out --format");
-    if (o.Drawn()) {
-      jobs.push_back(RenderJob{o.shape.empty() ? "--message" : "--shape " + o.shape, o.output});
+    if (o.Drawn()) jobs.push_back(RenderJob{o.DrawnBy(), o.output});
+    // --turntable: one model, a frame at each turn.
+    for (int k = 0; k < o.turntable; ++k) {
+      RenderJob frame{o.depths.front(), o.output};
+      frame.turn = 360.0 * k / o.turntable;
+      jobs.push_back(frame);
     }
+    if (o.turntable > 0) return jobs;
     for (const std::string& depth : o.depths) jobs.push_back(RenderJob{depth, o.output});
     return jobs;
   }
   if (!o.output.empty()) {
     if (o.depths.size() > 1) throw UsageError("-o takes one depth map; use -O DIR for several");
-    const std::string depth =
-        o.Drawn() ? (o.shape.empty() ? "--message" : "--shape " + o.shape) : o.depths.front();
+    const std::string depth = o.Drawn() ? o.DrawnBy() : o.depths.front();
     if (!format) format = FormatNamed(LowerExtension(o.output));
     if (!format) throw UsageError(UnwrittenOutput(o.output));
     jobs.push_back(RenderJob{depth, o.output, format});

@@ -1,0 +1,55 @@
+#include "render/text_options.h"
+
+#include <utility>
+
+#include "core/bmp/bmp_headers.h"
+#include "image/text_depth.h"
+
+namespace veldan {
+namespace {
+
+// The longest --text taken.
+constexpr std::size_t kMaxText = 4096;
+
+}  // namespace
+
+void CheckTextOptions(const Options& o) {
+  if (!o.text) {
+    for (const auto& [given, name] :
+         {std::pair{!o.font.empty(), "--font"}, std::pair{o.fontSize > 0, "--font-size"},
+          std::pair{!o.textProfile.empty(), "--text-profile"}}) {
+      if (given) throw UsageError(std::string(name) + " goes with --text");
+    }
+    return;
+  }
+  if (o.text->empty()) throw UsageError("--text takes the text to draw, not an empty one");
+  if (o.text->size() > kMaxText) {
+    throw UsageError("--text takes at most 4096 bytes, not " + std::to_string(o.text->size()));
+  }
+}
+
+DrawnDepth DrawTextDepth(const Options& o, int width, int height) {
+  TextSettings s;
+  s.text = *o.text;
+  s.font = o.font;
+  s.fontSize = o.fontSize;
+  s.profile = o.textProfile == "round"   ? ReliefProfile::kRound
+              : o.textProfile == "bevel" ? ReliefProfile::kBevel
+                                         : ReliefProfile::kFlat;
+  s.width = width;
+  s.height = height;
+  TextDepth text = DrawText(s);
+  if (text.cut) {
+    Report("--text: at --font-size " + std::to_string(text.fontSize) +
+           " the text passes the depth map's edges: its ends are cut");
+  }
+  DrawnDepth drawn;
+  drawn.width = width;
+  drawn.height = height;
+  drawn.pixels = std::move(text.depth);
+  drawn.headers = DepthMapHeaders(width, height);
+  drawn.grey = true;
+  return drawn;
+}
+
+}  // namespace veldan
