@@ -25,6 +25,7 @@
 #include "pc/fatal_signals.h"
 #include "render/abrupt_end.h"
 #include "render/depth_fit.h"
+#include "render/depth_map_read.h"
 #include "render/drawn_depth.h"
 #include "render/grey_picture.h"
 #include "render/output_clash.h"
@@ -33,6 +34,7 @@
 #include "render/pattern_tile.h"
 #include "render/plain_numbers.h"
 #include "render/progress_bar.h"
+#include "render/render_check.h"
 #include "render/render_job.h"
 #include "render/render_settings.h"
 #include "render/reveal.h"
@@ -83,6 +85,8 @@ struct Options {
   std::string size;                    // --size WxH
   std::string saveDepth;               // --save-depth FILE
   std::string reveal;                  // --reveal HIDDEN
+  std::string trueDepth;               // --true-depth DEPTH: with --reveal, compare
+  bool check = false;                  // --check: reveal each picture made and compare
   bool symmetryGiven = false;
   int oversample = 1;
   std::string algorithm = "classic";
@@ -161,6 +165,13 @@ PatternTile MakePattern(const std::string& text, std::uint32_t seed) {
   }
 }
 
+DepthMode DepthModeOf(const Options& o) {
+  return o.depth == "index"  ? DepthMode::kIndex
+         : o.depth == "gray" ? DepthMode::kGray
+         : o.depth == "luma" ? DepthMode::kLuma
+                             : DepthMode::kAuto;
+}
+
 RenderSettings SettingsOf(const Options& o) {
   RenderSettings s;
   s.zScale = o.zScale;
@@ -180,10 +191,7 @@ RenderSettings SettingsOf(const Options& o) {
   }
   s.guideMarks = o.guideMarks;
   s.magnify = o.magnify;
-  s.depth = o.depth == "index"  ? DepthMode::kIndex
-            : o.depth == "gray" ? DepthMode::kGray
-            : o.depth == "luma" ? DepthMode::kLuma
-                                : DepthMode::kAuto;
+  s.depth = DepthModeOf(o);
   s.seed = o.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
   s.oversample = o.oversample;
   s.algorithm = o.algorithm;
@@ -441,6 +449,7 @@ std::vector<RunFile> RunInputs(const Options& o) {
     inputs.push_back(RunFile{"the colour map", o.palette.substr(4), {}});
   }
   if (!o.reveal.empty()) inputs.push_back(RunFile{"the hidden image", o.reveal, {}});
+  if (!o.trueDepth.empty()) inputs.push_back(RunFile{"--true-depth", o.trueDepth, {}});
   return inputs;
 }
 
@@ -472,9 +481,38 @@ int Interrupted(const std::string& output, const SignalWatch& watch) {
   return 128 + watch.Signal();
 }
 
+// --check and --true-depth: where each goes.
+void CheckCheckOptions(const Options& o) {
+  if (o.check && !o.reveal.empty()) {
+    throw UsageError("--check goes with a render: with --reveal, give --true-depth DEPTH");
+  }
+  if (!o.trueDepth.empty() && o.reveal.empty()) {
+    throw UsageError("--true-depth goes with --reveal (a render takes --check)");
+  }
+  if (o.check && o.animate) throw UsageError("--check reads pictures back, not --animate's GIF");
+  if (o.check && o.output == "-") {
+    throw UsageError("--check reads the picture back: give -o FILE, not -");
+  }
+}
+
+// The figures of a check, and a warning where the picture reads poorly.
+void SayCheck(const std::string& picture, const DepthCheck& check) {
+  Report("checked " + picture + ": " + CheckText(check));
+  if (check.correlation < kReadsWell) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(r below %.2f)", kReadsWell);
+    Report(picture + " reads poorly " + text +
+           ": its depths may pass what the repeat holds; try a smaller -z or a larger -r");
+  }
+}
+
 int Run(const Options& options, const ClosedStreams& closed) {
   CheckSources(options);
   const RenderSettings settings = SettingsOf(options);
+  if (options.symmetryGiven && settings.algorithm == "hsr") {
+    Report("--algorithm hsr centres every depth on its pair: -s " + options.symmetry +
+           " changes nothing");
+  }
   const Size size = ParseSize(options.size);
   std::vector<RenderJob> jobs = PlanJobs(options);
   if (const auto fault = CheckFiles(RunInputs(options), RunOutputs(options, jobs), closed)) {
@@ -559,6 +597,15 @@ int Run(const Options& options, const ClosedStreams& closed) {
     try {
       written += RenderFile(job, context);
       ++made;
+      if (options.check) {
+        bar.Clear();
+        try {
+          const DepthCheck check = CheckRendered(job, settings, watch.Cancel());
+          if (!watch.Cancel().load()) SayCheck(job.outputPath, check);
+        } catch (const ImageError& e) {
+          Report(job.outputPath + ": not checked: " + e.what());
+        }
+      }
     } catch (const RenderCancelled&) {
       bar.Clear();
       return Interrupted(job.outputPath, watch);
@@ -623,6 +670,22 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
            std::to_string(kRevealRows) + " are needed");
     return kExitFailed;
   }
+  std::optional<DepthMap> truth;
+  if (!o.trueDepth.empty()) {
+    try {
+      truth = ReadDepthMap(o.trueDepth, DepthModeOf(o));
+    } catch (const ImageError& e) {
+      Report(o.trueDepth + ": " + e.what());
+      return kExitFailed;
+    }
+    if (truth->width != picture.width || truth->height != picture.height) {
+      Report(o.trueDepth + ": " + std::to_string(truth->width) + "x" +
+             std::to_string(truth->height) + ", not " + o.reveal + "'s size (" +
+             std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+             "): nothing to compare");
+      return kExitFailed;
+    }
+  }
   RevealSettings settings;
   settings.repeatHint = o.repeat;
   settings.crossEyed = o.invert;
@@ -660,6 +723,10 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
                 "plane at %d",
                 summary.Seconds(), revealed.nearest, revealed.farthest, revealed.farPlane);
   summary.Say("revealed " + o.reveal + found);
+  if (truth) {
+    const int margin = o.repeat > 0 ? o.repeat : revealed.farPlane;
+    SayCheck(o.reveal, CheckDepth(revealed, truth->depths, settings.crossEyed, margin));
+  }
   return 0;
 }
 
@@ -748,6 +815,10 @@ int main(int argc, char** argv) {
   app.add_option("--reveal", o.reveal,
                  "recover the depth map from the hidden image HIDDEN into -o (--repeat: the far "
                  "plane's separation, if known; --invert: for cross-eyed viewing)");
+  app.add_option("--true-depth", o.trueDepth,
+                 "with --reveal: compare the revealed depth with this depth map");
+  app.add_flag("--check", o.check,
+               "reveal each picture made and say how well it reads against its depth map");
   app.add_flag("--animate", o.animate,
                "an animated GIF in -o FILE.gif: one depth map cycles the --palette random=N walk, "
                "several are one frame each");
@@ -773,6 +844,7 @@ int main(int argc, char** argv) {
     }
     if (o.animate && !o.reveal.empty())
       throw veldan::UsageError("--animate makes hidden images, not --reveal");
+    veldan::CheckCheckOptions(o);
 
     if (o.output.empty() && o.outputDir.empty()) throw veldan::UsageError("give -o FILE or -O DIR");
   } catch (const CLI::ParseError& e) {
