@@ -558,13 +558,15 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
 }
 
 // The narrowest and the widest separation that many of `values` share (`share` of
-// them within 2% of it): a few wrong matches beyond them do not count.
+// them within 2% of it; `tight`: within 2% beyond it, so that the edge lies where the
+// mass is, not as far out as its neighbourhood reaches): a few wrong matches beyond
+// them do not count.
 struct MassEdges {
   float narrowest = 0;
   float widest = 0;
 };
 
-MassEdges EdgesOfMass(const std::vector<float>& values, double share = 0.02) {
+MassEdges EdgesOfMass(const std::vector<float>& values, bool tight = false, double share = 0.02) {
   if (values.empty()) return MassEdges{};
   const float top = *std::max_element(values.begin(), values.end());
   const auto last = static_cast<std::size_t>(std::max(0.0f, top));
@@ -572,19 +574,24 @@ MassEdges EdgesOfMass(const std::vector<float>& values, double share = 0.02) {
   for (float v : values) ++below[static_cast<std::size_t>(std::max(0.0f, v)) + 1];
   for (std::size_t b = 1; b < below.size(); ++b) below[b] += below[b - 1];
   const auto enough = static_cast<int>(share * static_cast<double>(values.size()));
-  auto around = [&](std::size_t b) {
+  auto below2 = [&](std::size_t b) {
     const std::size_t reach = std::max<std::size_t>(1, b / 50);
-    return below[std::min(last + 1, b + reach + 1)] - below[b > reach ? b - reach : 0];
+    return below[tight ? b + 1 : std::min(last + 1, b + reach + 1)] -
+           below[b > reach ? b - reach : 0];
+  };
+  auto above2 = [&](std::size_t b) {
+    const std::size_t reach = std::max<std::size_t>(1, b / 50);
+    return below[std::min(last + 1, b + reach + 1)] - below[tight || b <= reach ? b : b - reach];
   };
   MassEdges edges{Percentile(values, 0.5), Percentile(values, 0.5)};
   for (std::size_t b = 0; b <= last; ++b) {
-    if (around(b) > enough) {
+    if (below2(b) > enough) {
       edges.narrowest = static_cast<float>(b);
       break;
     }
   }
   for (std::size_t b = last + 1; b-- > 0;) {
-    if (around(b) > enough) {
+    if (above2(b) > enough) {
       edges.widest = static_cast<float>(b);
       break;
     }
@@ -616,10 +623,11 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
   }
   SearchBands(picture, bands, lo, hi, jobs, cancel, nullptr);
   std::vector<float> trusted;
+  const int edge = (hi + 1) / 2 + kHalfWindowX;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
-    // Pixels nearer the edges than a third of the width miss the wider separations.
-    if (x < width / 3 || x >= width - width / 3) continue;
+    // Pixels nearer the edges than half the widest separation miss the wider ones.
+    if (x < edge || x >= width - edge) continue;
     if (Confident(results[i], true)) trusted.push_back(static_cast<float>(results[i].separation));
   }
   if (trusted.empty()) return SampleRange{static_cast<float>(lo), static_cast<float>(hi)};
@@ -653,11 +661,10 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     lo = std::max(smin, settings.repeatHint / 2);
     hi = std::min(smax, 2 * settings.repeatHint);
   }
-  // The search proper stays below twice the narrowest separation, where pairs two
-  // links apart match exactly, but reaches past the widest.
+  // The search proper reaches a little past the widest separation in use: further
+  // out, windows across the seam of links from the centre find wrong matches.
   const SampleRange sample = SampleSeparations(picture, lo, hi, settings.jobs, cancel);
-  const float top = std::max(std::min(1.9f * sample.narrowest, 1.3f * sample.widest + 2),
-                             1.08f * sample.widest + 2);
+  const float top = 1.08f * sample.widest + 2;
   hi = std::clamp(static_cast<int>(std::floor(top)), lo, hi);
   lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
 
@@ -691,7 +698,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
       if (trusted[i]) middle.push_back(out.separation[i]);
     }
   }
-  const MassEdges used = EdgesOfMass(middle);
+  const MassEdges used = EdgesOfMass(middle, true);
   out.farPlane = static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
   const int edge = static_cast<int>(std::lround(used.widest / 2));
   std::vector<float> trustedValues;
