@@ -12,6 +12,7 @@ RevealSettings RevealAsMade(const RenderSettings& settings) {
   reveal.crossEyed = settings.hideType == HideType::kInvert;
   reveal.jobs = settings.jobs;
   // Hidden-surface rows centre every depth on its pair, whatever the symmetry.
+  reveal.anchor = RevealSettings::Anchor::kCentre;
   if (settings.algorithm == "hsr") return reveal;
   reveal.anchor = settings.symmetry == Symmetry::kLtr   ? RevealSettings::Anchor::kLtr
                   : settings.symmetry == Symmetry::kRtl ? RevealSettings::Anchor::kRtl
