@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/threads/row_bands.h"
 #include "core/threads/worker_pool.h"
 #include "core/threads/workers.h"
 #include "render/far_from_seam.h"
@@ -347,24 +348,26 @@ void FillAmbiguous(int width, int height, std::vector<float>& sep, const std::ve
 }
 
 // A 5 x 5 median: single wrong matches go, edges stay.
-void Median5(int width, int height, std::vector<float>& values) {
+void Median5(int width, int height, int threads, std::vector<float>& values) {
   const std::vector<float> in = values;
-  std::array<float, 25> window{};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::size_t n = 0;
-      for (int r = std::max(0, y - 2); r <= std::min(height - 1, y + 2); ++r) {
-        for (int c = std::max(0, x - 2); c <= std::min(width - 1, x + 2); ++c) {
-          window[n++] = in[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(c)];
+  ForRowBands(height, threads, [&](int first, int last) {
+    std::array<float, 25> window{};
+    for (int y = first; y < last; ++y) {
+      for (int x = 0; x < width; ++x) {
+        std::size_t n = 0;
+        for (int r = std::max(0, y - 2); r <= std::min(height - 1, y + 2); ++r) {
+          for (int c = std::max(0, x - 2); c <= std::min(width - 1, x + 2); ++c) {
+            window[n++] = in[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(c)];
+          }
         }
+        std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(n / 2),
+                         window.begin() + static_cast<std::ptrdiff_t>(n));
+        values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x)] = window[n / 2];
       }
-      std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(n / 2),
-                       window.begin() + static_cast<std::ptrdiff_t>(n));
-      values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-             static_cast<std::size_t>(x)] = window[n / 2];
     }
-  }
+  });
 }
 
 // A pair centred at c with separation s whose depth was placed where its links
@@ -427,76 +430,84 @@ void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anch
 // The mean of the values within `near` of each one over a (2 reach + 1)-square
 // window: the noise of single matches on a smooth surface goes, steps of more than
 // `near` stay.
-void SmoothAlike(int width, int height, int reach, float near, std::vector<float>& values) {
+void SmoothAlike(int width, int height, int reach, float near, int threads,
+                 std::vector<float>& values) {
   const std::vector<float> in = values;
   const auto at = [width](int x, int y) {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
            static_cast<std::size_t>(x);
   };
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const float centre = in[at(x, y)];
-      float sum = 0;
-      int n = 0;
-      for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r) {
-        for (int c = std::max(0, x - reach); c <= std::min(width - 1, x + reach); ++c) {
-          const float v = in[at(c, r)];
-          if (std::abs(v - centre) <= near) {
-            sum += v;
-            ++n;
+  ForRowBands(height, threads, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const float centre = in[at(x, y)];
+        float sum = 0;
+        int n = 0;
+        for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r) {
+          for (int c = std::max(0, x - reach); c <= std::min(width - 1, x + reach); ++c) {
+            const float v = in[at(c, r)];
+            if (std::abs(v - centre) <= near) {
+              sum += v;
+              ++n;
+            }
           }
         }
+        values[at(x, y)] = sum / static_cast<float>(n);
       }
-      values[at(x, y)] = sum / static_cast<float>(n);
     }
-  }
+  });
 }
 
 // A median along each row over `reach` pixels either way: strips of echoes narrower
 // than the reach go, steps stay.
-void RowMedian(int width, int height, int reach, std::vector<float>& values) {
-  std::vector<float> row(static_cast<std::size_t>(width));
-  std::vector<float> window;
-  for (int y = 0; y < height; ++y) {
-    float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    std::copy(line, line + width, row.begin());
-    for (int x = 0; x < width; ++x) {
-      window.assign(row.begin() + std::max(0, x - reach),
-                    row.begin() + std::min(width, x + reach + 1));
-      std::nth_element(window.begin(),
-                       window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
-                       window.end());
-      line[x] = window[window.size() / 2];
+void RowMedian(int width, int height, int reach, int threads, std::vector<float>& values) {
+  ForRowBands(height, threads, [&](int first, int last) {
+    std::vector<float> row(static_cast<std::size_t>(width));
+    std::vector<float> window;
+    for (int y = first; y < last; ++y) {
+      float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      std::copy(line, line + width, row.begin());
+      for (int x = 0; x < width; ++x) {
+        window.assign(row.begin() + std::max(0, x - reach),
+                      row.begin() + std::min(width, x + reach + 1));
+        std::nth_element(window.begin(),
+                         window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
+                         window.end());
+        line[x] = window[window.size() / 2];
+      }
     }
-  }
+  });
 }
 
 // Echoes the forward links leave beside steep edges show as narrow strips of the
 // farther surface: along each row, nearness closed (the nearest within `reach`
 // pixels, then the farthest of those) fills farther strips up to 2 x reach wide
 // between nearer surfaces; steps stay where they are.
-void CloseFarStrips(int width, int height, int reach, bool crossEyed, std::vector<float>& values) {
+void CloseFarStrips(int width, int height, int reach, bool crossEyed, int threads,
+                    std::vector<float>& values) {
   const float sign = crossEyed ? 1.0f : -1.0f;  // nearness: larger for nearer
-  std::vector<float> near(static_cast<std::size_t>(width));
-  std::vector<float> grown(static_cast<std::size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (int x = 0; x < width; ++x) near[static_cast<std::size_t>(x)] = sign * line[x];
-    for (int x = 0; x < width; ++x) {
-      float m = near[static_cast<std::size_t>(x)];
-      for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
-        m = std::max(m, near[static_cast<std::size_t>(k)]);
+  ForRowBands(height, threads, [&](int first, int last) {
+    std::vector<float> near(static_cast<std::size_t>(width));
+    std::vector<float> grown(static_cast<std::size_t>(width));
+    for (int y = first; y < last; ++y) {
+      float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      for (int x = 0; x < width; ++x) near[static_cast<std::size_t>(x)] = sign * line[x];
+      for (int x = 0; x < width; ++x) {
+        float m = near[static_cast<std::size_t>(x)];
+        for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
+          m = std::max(m, near[static_cast<std::size_t>(k)]);
+        }
+        grown[static_cast<std::size_t>(x)] = m;
       }
-      grown[static_cast<std::size_t>(x)] = m;
-    }
-    for (int x = 0; x < width; ++x) {
-      float m = grown[static_cast<std::size_t>(x)];
-      for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
-        m = std::min(m, grown[static_cast<std::size_t>(k)]);
+      for (int x = 0; x < width; ++x) {
+        float m = grown[static_cast<std::size_t>(x)];
+        for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
+          m = std::min(m, grown[static_cast<std::size_t>(k)]);
+        }
+        line[x] = sign * m;
       }
-      line[x] = sign * m;
     }
-  }
+  });
 }
 
 // The p-th share (0..1) of the values, by partial sort of a copy.
@@ -680,13 +691,22 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
 
   out.separation.resize(pixels);
   std::vector<bool> trusted(pixels);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    PixelSearch& ps = search[i];
-    PreferFraction(picture, static_cast<int>(i % static_cast<std::size_t>(width)),
-                   static_cast<int>(i / static_cast<std::size_t>(width)), lo, ps);
-    out.separation[i] = Refine(ps);
-    trusted[i] = Confident(ps);
-  }
+  // Every pass over the rows from here on is worth about a pixel searched at eight
+  // separations a pixel.
+  const int threads =
+      settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(pixels) * 8);
+  std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
+  ForRowBands(height, threads, [&](int first, int last) {
+    for (std::size_t i = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
+         i < static_cast<std::size_t>(last) * static_cast<std::size_t>(width); ++i) {
+      PixelSearch& ps = search[i];
+      PreferFraction(picture, static_cast<int>(i % static_cast<std::size_t>(width)),
+                     static_cast<int>(i / static_cast<std::size_t>(width)), lo, ps);
+      out.separation[i] = Refine(ps);
+      sure[i] = Confident(ps) ? 1 : 0;
+    }
+  });
+  for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] != 0;
   // The far plane: the widest separation of the trusted ones that could try every
   // separation. A pixel nearer an edge than half of it could not try it, so its
   // match is not trusted.
@@ -731,10 +751,10 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     FillOneEyeBands(picture, search, settings.crossEyed, static_cast<float>(out.farPlane),
                     out.separation, trusted);
   FillAmbiguous(width, height, out.separation, trusted, static_cast<float>(out.farPlane));
-  Median5(width, height, out.separation);
-  RowMedian(width, height, reach, out.separation);
-  CloseFarStrips(width, height, reach, settings.crossEyed, out.separation);
-  SmoothAlike(width, height, 5, 0.75f, out.separation);
+  Median5(width, height, threads, out.separation);
+  RowMedian(width, height, reach, threads, out.separation);
+  CloseFarStrips(width, height, reach, settings.crossEyed, threads, out.separation);
+  SmoothAlike(width, height, 5, 0.75f, threads, out.separation);
   if (settings.anchor != RevealSettings::Anchor::kCentre) {
     MoveToAnchors(width, height, moveFar, settings.anchor, seamGap, out.separation);
   }
