@@ -25,8 +25,11 @@ constexpr int kHalfWindowY = 3;
 // and three times the true separation match almost as well.
 constexpr float kClearly = 0.7f;
 constexpr float kClearMargin = 0.5f;
-// Rows computed together: every separation is tried on one band before the next.
+// Rows computed together: every separation is tried on one band before the next;
+// a band's searches stay in the cache while it is.
 constexpr int kBandRows = 32;
+// Rows of each band of the sample that finds the separations in use.
+constexpr int kSampleRows = 16;
 constexpr float kNone = std::numeric_limits<float>::infinity();
 
 inline int Diff(const std::uint8_t* a, const std::uint8_t* b) {
@@ -621,7 +624,7 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
                               const std::atomic<bool>& cancel) {
   const int width = picture.width;
   const int count = std::clamp(picture.height / 160, 1, 16);
-  const int rows = std::min(picture.height, kBandRows / 2);
+  const int rows = std::min(picture.height, kSampleRows);
   std::vector<PixelSearch> results(static_cast<std::size_t>(count * rows) *
                                    static_cast<std::size_t>(width));
   std::vector<Band> bands;
