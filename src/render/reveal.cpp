@@ -645,13 +645,15 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
     if (Confident(results[i], true)) trusted.push_back(static_cast<float>(results[i].separation));
   }
   if (trusted.empty()) return SampleRange{static_cast<float>(lo), static_cast<float>(hi)};
-  // The true separations lie within a factor of 1.6 of the typical one. Wrong matches
-  // at small separations (where a smooth pattern resembles itself, or beside steep
-  // edges) lie below it and are few; pairs two links apart lie near twice it.
+  // The true separations lie no lower than half the typical one: a nearer pattern
+  // would fuse at twice its separation too, and makers keep their shifts within half
+  // the repeat. Wrong matches at small separations (where a smooth pattern resembles
+  // itself, or beside steep edges) lie below that and are few; pairs two links apart
+  // lie near twice it.
   const float typical = Percentile(trusted, 0.5);
   std::vector<float> credible;
   for (float t : trusted) {
-    if (t >= typical / 1.6f && t <= 1.5f * typical) credible.push_back(t);
+    if (t >= typical / 2.05f && t <= 1.5f * typical) credible.push_back(t);
   }
   const MassEdges edges = EdgesOfMass(credible);
   return SampleRange{edges.narrowest, edges.widest};
