@@ -717,11 +717,16 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
     Report(o.output + ": " + e.what());
     return kExitFailed;
   }
-  char found[160];
+  // The picture alone does not tell where its maker placed the depths: say what was read.
+  const char* links = !o.symmetryGiven      ? "depths at the pairs' centres (-s: links from an end)"
+                      : o.symmetry == "ltr" ? "links from the left"
+                      : o.symmetry == "rtl" ? "links from the right"
+                                            : "links from the centre";
+  char found[224];
   std::snprintf(found, sizeof found,
-                " in %.2f s: separations from %.1f (near, white) to %.1f pixels (far, black), far "
-                "plane at %d",
-                summary.Seconds(), revealed.nearest, revealed.farthest, revealed.farPlane);
+                " in %.2f s, %s: separations from %.1f (near, white) to %.1f pixels (far, "
+                "black), far plane at %d",
+                summary.Seconds(), links, revealed.nearest, revealed.farthest, revealed.farPlane);
   summary.Say("revealed " + o.reveal + found);
   if (truth) {
     const int margin = o.repeat > 0 ? o.repeat : revealed.farPlane;
