@@ -158,6 +158,10 @@ void AddRunOptions(CLI::App& app, Options& o, Given& given) {
   app.add_option("--reveal", o.reveal,
                  "recover the depth map from the hidden image HIDDEN into -o (--repeat: the far "
                  "plane's separation, if known; --invert: for cross-eyed viewing)");
+  app.add_option("--true-depth", o.trueDepth,
+                 "with --reveal: compare the revealed depth with this depth map");
+  app.add_flag("--check", o.check,
+               "reveal each picture made and say how well it reads against its depth map");
   app.add_flag("--animate", o.animate,
                "an animated GIF in -o FILE.gif: one depth map cycles the --palette random=N walk, "
                "several are one frame each");
@@ -191,6 +195,20 @@ void AddViewOptions(CLI::App& app, Options& o, Given& given) {
   app.add_flag("--tileable", o.tileable,
                "links wrap round the width, the repeat made a divisor of it: the picture tiles "
                "side by side with no seam");
+}
+
+// --check and --true-depth: where each goes.
+void CheckCheckOptions(const Options& o) {
+  if (o.check && !o.reveal.empty()) {
+    throw UsageError("--check goes with a render: with --reveal, give --true-depth DEPTH");
+  }
+  if (!o.trueDepth.empty() && o.reveal.empty()) {
+    throw UsageError("--true-depth goes with --reveal (a render takes --check)");
+  }
+  if (o.check && o.animate) throw UsageError("--check reads pictures back, not --animate's GIF");
+  if (o.check && o.output == "-") {
+    throw UsageError("--check reads the picture back: give -o FILE, not -");
+  }
 }
 
 }  // namespace
@@ -230,6 +248,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     }
     if (o.animate && !o.reveal.empty())
       throw UsageError("--animate makes hidden images, not --reveal");
+    CheckCheckOptions(o);
     if (o.output.empty() && o.outputDir.empty()) throw UsageError("give -o FILE or -O DIR");
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);

@@ -44,6 +44,8 @@ struct Options {
   std::string size;                    // --size WxH
   std::string saveDepth;               // --save-depth FILE
   std::string reveal;                  // --reveal HIDDEN
+  std::string trueDepth;               // --true-depth DEPTH: with --reveal, compare
+  bool check = false;                  // --check: reveal each picture made and compare
   bool symmetryGiven = false;
   int oversample = 1;
   std::string algorithm = "classic";

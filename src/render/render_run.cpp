@@ -15,6 +15,7 @@
 #include "render/output_palette.h"
 #include "render/pattern_tile.h"
 #include "render/progress_bar.h"
+#include "render/render_check.h"
 #include "render/render_job.h"
 #include "render/run_plan.h"
 #include "render/run_settings.h"
@@ -76,9 +77,10 @@ std::optional<int> Draw(const Options& options, const RenderSettings& settings, 
   return std::nullopt;
 }
 
-// Every job in turn: a bad file is told and the others are made.
-int RenderBatch(const std::vector<RenderJob>& jobs, const RenderContext& context, ProgressBar& bar,
-                const SignalWatch& watch, const RunSummary& summary) {
+// Every job in turn: a bad file is told and the others are made. With `check`, each
+// picture made is read back and its figures told.
+int RenderBatch(const std::vector<RenderJob>& jobs, const RenderContext& context, bool check,
+                ProgressBar& bar, const SignalWatch& watch, const RunSummary& summary) {
   int made = 0;
   int failed = 0;
   std::uint64_t written = 0;
@@ -88,6 +90,15 @@ int RenderBatch(const std::vector<RenderJob>& jobs, const RenderContext& context
     try {
       written += RenderFile(job, context);
       ++made;
+      if (check) {
+        bar.Clear();
+        try {
+          const DepthCheck figures = CheckRendered(job, context.settings, watch.Cancel());
+          if (!watch.Cancel().load()) SayCheck(job.outputPath, figures);
+        } catch (const ImageError& e) {
+          Report(job.outputPath + ": not checked: " + e.what());
+        }
+      }
     } catch (const RenderCancelled&) {
       bar.Clear();
       return watch.Interrupted(job.outputPath);
@@ -119,6 +130,10 @@ void Report(const std::string& message) {
 int Run(const Options& options, const ClosedStreams& closed) {
   CheckSources(options);
   RenderSettings settings = SettingsOf(options);
+  if (options.symmetryGiven && settings.algorithm == "hsr") {
+    Report("--algorithm hsr centres every depth on its pair: -s " + options.symmetry +
+           " changes nothing");
+  }
   const Size size = ParseSize(options.size);
   settings.model = ModelView(options, size.width, size.height);
   std::vector<RenderJob> jobs = PlanJobs(options);
@@ -169,7 +184,7 @@ int Run(const Options& options, const ClosedStreams& closed) {
       },
       texture ? &*texture : nullptr};
   if (options.animate) return Animate(options, jobs, context, bar, watch, summary);
-  return RenderBatch(jobs, context, bar, watch, summary);
+  return RenderBatch(jobs, context, options.check, bar, watch, summary);
 }
 
 }  // namespace veldan

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/threads/row_bands.h"
 #include "core/threads/worker_pool.h"
 #include "core/threads/workers.h"
 #include "render/far_from_seam.h"
@@ -24,8 +25,11 @@ constexpr int kHalfWindowY = 3;
 // and three times the true separation match almost as well.
 constexpr float kClearly = 0.7f;
 constexpr float kClearMargin = 0.5f;
-// Rows computed together: every separation is tried on one band before the next.
+// Rows computed together: every separation is tried on one band before the next;
+// a band's searches stay in the cache while it is.
 constexpr int kBandRows = 32;
+// Rows of each band of the sample that finds the separations in use.
+constexpr int kSampleRows = 16;
 constexpr float kNone = std::numeric_limits<float>::infinity();
 
 inline int Diff(const std::uint8_t* a, const std::uint8_t* b) {
@@ -347,24 +351,26 @@ void FillAmbiguous(int width, int height, std::vector<float>& sep, const std::ve
 }
 
 // A 5 x 5 median: single wrong matches go, edges stay.
-void Median5(int width, int height, std::vector<float>& values) {
+void Median5(int width, int height, int threads, std::vector<float>& values) {
   const std::vector<float> in = values;
-  std::array<float, 25> window{};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::size_t n = 0;
-      for (int r = std::max(0, y - 2); r <= std::min(height - 1, y + 2); ++r) {
-        for (int c = std::max(0, x - 2); c <= std::min(width - 1, x + 2); ++c) {
-          window[n++] = in[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(c)];
+  ForRowBands(height, threads, [&](int first, int last) {
+    std::array<float, 25> window{};
+    for (int y = first; y < last; ++y) {
+      for (int x = 0; x < width; ++x) {
+        std::size_t n = 0;
+        for (int r = std::max(0, y - 2); r <= std::min(height - 1, y + 2); ++r) {
+          for (int c = std::max(0, x - 2); c <= std::min(width - 1, x + 2); ++c) {
+            window[n++] = in[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(c)];
+          }
         }
+        std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(n / 2),
+                         window.begin() + static_cast<std::ptrdiff_t>(n));
+        values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x)] = window[n / 2];
       }
-      std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(n / 2),
-                       window.begin() + static_cast<std::ptrdiff_t>(n));
-      values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-             static_cast<std::size_t>(x)] = window[n / 2];
     }
-  }
+  });
 }
 
 // A pair centred at c with separation s whose depth was placed where its links
@@ -427,76 +433,84 @@ void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anch
 // The mean of the values within `near` of each one over a (2 reach + 1)-square
 // window: the noise of single matches on a smooth surface goes, steps of more than
 // `near` stay.
-void SmoothAlike(int width, int height, int reach, float near, std::vector<float>& values) {
+void SmoothAlike(int width, int height, int reach, float near, int threads,
+                 std::vector<float>& values) {
   const std::vector<float> in = values;
   const auto at = [width](int x, int y) {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
            static_cast<std::size_t>(x);
   };
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const float centre = in[at(x, y)];
-      float sum = 0;
-      int n = 0;
-      for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r) {
-        for (int c = std::max(0, x - reach); c <= std::min(width - 1, x + reach); ++c) {
-          const float v = in[at(c, r)];
-          if (std::abs(v - centre) <= near) {
-            sum += v;
-            ++n;
+  ForRowBands(height, threads, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const float centre = in[at(x, y)];
+        float sum = 0;
+        int n = 0;
+        for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r) {
+          for (int c = std::max(0, x - reach); c <= std::min(width - 1, x + reach); ++c) {
+            const float v = in[at(c, r)];
+            if (std::abs(v - centre) <= near) {
+              sum += v;
+              ++n;
+            }
           }
         }
+        values[at(x, y)] = sum / static_cast<float>(n);
       }
-      values[at(x, y)] = sum / static_cast<float>(n);
     }
-  }
+  });
 }
 
 // A median along each row over `reach` pixels either way: strips of echoes narrower
 // than the reach go, steps stay.
-void RowMedian(int width, int height, int reach, std::vector<float>& values) {
-  std::vector<float> row(static_cast<std::size_t>(width));
-  std::vector<float> window;
-  for (int y = 0; y < height; ++y) {
-    float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    std::copy(line, line + width, row.begin());
-    for (int x = 0; x < width; ++x) {
-      window.assign(row.begin() + std::max(0, x - reach),
-                    row.begin() + std::min(width, x + reach + 1));
-      std::nth_element(window.begin(),
-                       window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
-                       window.end());
-      line[x] = window[window.size() / 2];
+void RowMedian(int width, int height, int reach, int threads, std::vector<float>& values) {
+  ForRowBands(height, threads, [&](int first, int last) {
+    std::vector<float> row(static_cast<std::size_t>(width));
+    std::vector<float> window;
+    for (int y = first; y < last; ++y) {
+      float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      std::copy(line, line + width, row.begin());
+      for (int x = 0; x < width; ++x) {
+        window.assign(row.begin() + std::max(0, x - reach),
+                      row.begin() + std::min(width, x + reach + 1));
+        std::nth_element(window.begin(),
+                         window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
+                         window.end());
+        line[x] = window[window.size() / 2];
+      }
     }
-  }
+  });
 }
 
 // Echoes the forward links leave beside steep edges show as narrow strips of the
 // farther surface: along each row, nearness closed (the nearest within `reach`
 // pixels, then the farthest of those) fills farther strips up to 2 x reach wide
 // between nearer surfaces; steps stay where they are.
-void CloseFarStrips(int width, int height, int reach, bool crossEyed, std::vector<float>& values) {
+void CloseFarStrips(int width, int height, int reach, bool crossEyed, int threads,
+                    std::vector<float>& values) {
   const float sign = crossEyed ? 1.0f : -1.0f;  // nearness: larger for nearer
-  std::vector<float> near(static_cast<std::size_t>(width));
-  std::vector<float> grown(static_cast<std::size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (int x = 0; x < width; ++x) near[static_cast<std::size_t>(x)] = sign * line[x];
-    for (int x = 0; x < width; ++x) {
-      float m = near[static_cast<std::size_t>(x)];
-      for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
-        m = std::max(m, near[static_cast<std::size_t>(k)]);
+  ForRowBands(height, threads, [&](int first, int last) {
+    std::vector<float> near(static_cast<std::size_t>(width));
+    std::vector<float> grown(static_cast<std::size_t>(width));
+    for (int y = first; y < last; ++y) {
+      float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      for (int x = 0; x < width; ++x) near[static_cast<std::size_t>(x)] = sign * line[x];
+      for (int x = 0; x < width; ++x) {
+        float m = near[static_cast<std::size_t>(x)];
+        for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
+          m = std::max(m, near[static_cast<std::size_t>(k)]);
+        }
+        grown[static_cast<std::size_t>(x)] = m;
       }
-      grown[static_cast<std::size_t>(x)] = m;
-    }
-    for (int x = 0; x < width; ++x) {
-      float m = grown[static_cast<std::size_t>(x)];
-      for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
-        m = std::min(m, grown[static_cast<std::size_t>(k)]);
+      for (int x = 0; x < width; ++x) {
+        float m = grown[static_cast<std::size_t>(x)];
+        for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
+          m = std::min(m, grown[static_cast<std::size_t>(k)]);
+        }
+        line[x] = sign * m;
       }
-      line[x] = sign * m;
     }
-  }
+  });
 }
 
 // The p-th share (0..1) of the values, by partial sort of a copy.
@@ -558,13 +572,15 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
 }
 
 // The narrowest and the widest separation that many of `values` share (`share` of
-// them within 2% of it): a few wrong matches beyond them do not count.
+// them within 2% of it; `tight`: within 2% beyond it, so that the edge lies where the
+// mass is, not as far out as its neighbourhood reaches): a few wrong matches beyond
+// them do not count.
 struct MassEdges {
   float narrowest = 0;
   float widest = 0;
 };
 
-MassEdges EdgesOfMass(const std::vector<float>& values, double share = 0.02) {
+MassEdges EdgesOfMass(const std::vector<float>& values, bool tight = false, double share = 0.02) {
   if (values.empty()) return MassEdges{};
   const float top = *std::max_element(values.begin(), values.end());
   const auto last = static_cast<std::size_t>(std::max(0.0f, top));
@@ -572,19 +588,24 @@ MassEdges EdgesOfMass(const std::vector<float>& values, double share = 0.02) {
   for (float v : values) ++below[static_cast<std::size_t>(std::max(0.0f, v)) + 1];
   for (std::size_t b = 1; b < below.size(); ++b) below[b] += below[b - 1];
   const auto enough = static_cast<int>(share * static_cast<double>(values.size()));
-  auto around = [&](std::size_t b) {
+  auto below2 = [&](std::size_t b) {
     const std::size_t reach = std::max<std::size_t>(1, b / 50);
-    return below[std::min(last + 1, b + reach + 1)] - below[b > reach ? b - reach : 0];
+    return below[tight ? b + 1 : std::min(last + 1, b + reach + 1)] -
+           below[b > reach ? b - reach : 0];
+  };
+  auto above2 = [&](std::size_t b) {
+    const std::size_t reach = std::max<std::size_t>(1, b / 50);
+    return below[std::min(last + 1, b + reach + 1)] - below[tight || b <= reach ? b : b - reach];
   };
   MassEdges edges{Percentile(values, 0.5), Percentile(values, 0.5)};
   for (std::size_t b = 0; b <= last; ++b) {
-    if (around(b) > enough) {
+    if (below2(b) > enough) {
       edges.narrowest = static_cast<float>(b);
       break;
     }
   }
   for (std::size_t b = last + 1; b-- > 0;) {
-    if (around(b) > enough) {
+    if (above2(b) > enough) {
       edges.widest = static_cast<float>(b);
       break;
     }
@@ -603,7 +624,7 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
                               const std::atomic<bool>& cancel) {
   const int width = picture.width;
   const int count = std::clamp(picture.height / 160, 1, 16);
-  const int rows = std::min(picture.height, kBandRows / 2);
+  const int rows = std::min(picture.height, kSampleRows);
   std::vector<PixelSearch> results(static_cast<std::size_t>(count * rows) *
                                    static_cast<std::size_t>(width));
   std::vector<Band> bands;
@@ -616,20 +637,23 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
   }
   SearchBands(picture, bands, lo, hi, jobs, cancel, nullptr);
   std::vector<float> trusted;
+  const int edge = (hi + 1) / 2 + kHalfWindowX;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
-    // Pixels nearer the edges than a third of the width miss the wider separations.
-    if (x < width / 3 || x >= width - width / 3) continue;
+    // Pixels nearer the edges than half the widest separation miss the wider ones.
+    if (x < edge || x >= width - edge) continue;
     if (Confident(results[i], true)) trusted.push_back(static_cast<float>(results[i].separation));
   }
   if (trusted.empty()) return SampleRange{static_cast<float>(lo), static_cast<float>(hi)};
-  // The true separations lie within a factor of 1.6 of the typical one. Wrong matches
-  // at small separations (where a smooth pattern resembles itself, or beside steep
-  // edges) lie below it and are few; pairs two links apart lie near twice it.
+  // The true separations lie no lower than half the typical one: a nearer pattern
+  // would fuse at twice its separation too, and makers keep their shifts within half
+  // the repeat. Wrong matches at small separations (where a smooth pattern resembles
+  // itself, or beside steep edges) lie below that and are few; pairs two links apart
+  // lie near twice it.
   const float typical = Percentile(trusted, 0.5);
   std::vector<float> credible;
   for (float t : trusted) {
-    if (t >= typical / 1.6f && t <= 1.5f * typical) credible.push_back(t);
+    if (t >= typical / 2.05f && t <= 1.5f * typical) credible.push_back(t);
   }
   const MassEdges edges = EdgesOfMass(credible);
   return SampleRange{edges.narrowest, edges.widest};
@@ -653,11 +677,10 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     lo = std::max(smin, settings.repeatHint / 2);
     hi = std::min(smax, 2 * settings.repeatHint);
   }
-  // The search proper stays below twice the narrowest separation, where pairs two
-  // links apart match exactly, but reaches past the widest.
+  // The search proper reaches a little past the widest separation in use: further
+  // out, windows across the seam of links from the centre find wrong matches.
   const SampleRange sample = SampleSeparations(picture, lo, hi, settings.jobs, cancel);
-  const float top = std::max(std::min(1.9f * sample.narrowest, 1.3f * sample.widest + 2),
-                             1.08f * sample.widest + 2);
+  const float top = 1.08f * sample.widest + 2;
   hi = std::clamp(static_cast<int>(std::floor(top)), lo, hi);
   lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
 
@@ -673,13 +696,22 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
 
   out.separation.resize(pixels);
   std::vector<bool> trusted(pixels);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    PixelSearch& ps = search[i];
-    PreferFraction(picture, static_cast<int>(i % static_cast<std::size_t>(width)),
-                   static_cast<int>(i / static_cast<std::size_t>(width)), lo, ps);
-    out.separation[i] = Refine(ps);
-    trusted[i] = Confident(ps);
-  }
+  // Every pass over the rows from here on is worth about a pixel searched at eight
+  // separations a pixel.
+  const int threads =
+      settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(pixels) * 8);
+  std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
+  ForRowBands(height, threads, [&](int first, int last) {
+    for (std::size_t i = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
+         i < static_cast<std::size_t>(last) * static_cast<std::size_t>(width); ++i) {
+      PixelSearch& ps = search[i];
+      PreferFraction(picture, static_cast<int>(i % static_cast<std::size_t>(width)),
+                     static_cast<int>(i / static_cast<std::size_t>(width)), lo, ps);
+      out.separation[i] = Refine(ps);
+      sure[i] = Confident(ps) ? 1 : 0;
+    }
+  });
+  for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] != 0;
   // The far plane: the widest separation of the trusted ones that could try every
   // separation. A pixel nearer an edge than half of it could not try it, so its
   // match is not trusted.
@@ -691,7 +723,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
       if (trusted[i]) middle.push_back(out.separation[i]);
     }
   }
-  const MassEdges used = EdgesOfMass(middle);
+  const MassEdges used = EdgesOfMass(middle, true);
   out.farPlane = static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
   const int edge = static_cast<int>(std::lround(used.widest / 2));
   std::vector<float> trustedValues;
@@ -724,10 +756,10 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     FillOneEyeBands(picture, search, settings.crossEyed, static_cast<float>(out.farPlane),
                     out.separation, trusted);
   FillAmbiguous(width, height, out.separation, trusted, static_cast<float>(out.farPlane));
-  Median5(width, height, out.separation);
-  RowMedian(width, height, reach, out.separation);
-  CloseFarStrips(width, height, reach, settings.crossEyed, out.separation);
-  SmoothAlike(width, height, 5, 0.75f, out.separation);
+  Median5(width, height, threads, out.separation);
+  RowMedian(width, height, reach, threads, out.separation);
+  CloseFarStrips(width, height, reach, settings.crossEyed, threads, out.separation);
+  SmoothAlike(width, height, 5, 0.75f, threads, out.separation);
   if (settings.anchor != RevealSettings::Anchor::kCentre) {
     MoveToAnchors(width, height, moveFar, settings.anchor, seamGap, out.separation);
   }

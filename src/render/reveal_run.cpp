@@ -5,11 +5,14 @@
 #include <string>
 
 #include "image/output_file.h"
+#include "render/depth_map_read.h"
 #include "render/grey_picture.h"
 #include "render/progress_bar.h"
+#include "render/render_check.h"
 #include "render/reveal.h"
 #include "render/rgb_picture.h"
 #include "render/run_plan.h"
+#include "render/run_settings.h"
 #include "render/run_summary.h"
 #include "render/signal_watch.h"
 #include "render/unwritten_output.h"
@@ -79,14 +82,39 @@ RevealSettings RevealSettingsOf(const Options& o) {
   return settings;
 }
 
-// "in S s: separations from N (near, white) to F pixels (far, black), far plane at P"
-std::string Found(const Revealed& revealed, double seconds) {
-  char found[160];
+// " in S s, LINKS: separations from N (near, white) to F pixels (far, black), far plane
+// at P". The picture alone does not tell where its maker placed the depths: LINKS says
+// what was read.
+std::string Found(const Options& o, const Revealed& revealed, double seconds) {
+  const char* links = !o.symmetryGiven      ? "depths at the pairs' centres (-s: links from an end)"
+                      : o.symmetry == "ltr" ? "links from the left"
+                      : o.symmetry == "rtl" ? "links from the right"
+                                            : "links from the centre";
+  char found[224];
   std::snprintf(found, sizeof found,
-                " in %.2f s: separations from %.1f (near, white) to %.1f pixels (far, black), far "
-                "plane at %d",
-                seconds, revealed.nearest, revealed.farthest, revealed.farPlane);
+                " in %.2f s, %s: separations from %.1f (near, white) to %.1f pixels (far, "
+                "black), far plane at %d",
+                seconds, links, revealed.nearest, revealed.farthest, revealed.farPlane);
   return found;
+}
+
+// --true-depth's map, the hidden image's size; nothing when it is not given. false when
+// it cannot be used (reported).
+bool ReadTruth(const Options& o, const RgbPicture& picture, std::optional<DepthMap>& truth) {
+  if (o.trueDepth.empty()) return true;
+  try {
+    truth = ReadDepthMap(o.trueDepth, DepthModeOf(o));
+  } catch (const ImageError& e) {
+    Report(o.trueDepth + ": " + e.what());
+    return false;
+  }
+  if (truth->width != picture.width || truth->height != picture.height) {
+    Report(o.trueDepth + ": " + std::to_string(truth->width) + "x" + std::to_string(truth->height) +
+           ", not " + o.reveal + "'s size (" + std::to_string(picture.width) + "x" +
+           std::to_string(picture.height) + "): nothing to compare");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -102,6 +130,8 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
   SignalWatch watch;
   const std::optional<RgbPicture> picture = ReadHidden(o);
   if (!picture) return kExitFailed;
+  std::optional<DepthMap> truth;
+  if (!ReadTruth(o, *picture, truth)) return kExitFailed;
 
   ProgressBar bar(!o.quiet);
   const RunSummary summary(o.quiet, o.verbose);
@@ -128,7 +158,11 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
     Report(o.output + ": " + e.what());
     return kExitFailed;
   }
-  summary.Say("revealed " + o.reveal + Found(revealed, summary.Seconds()));
+  summary.Say("revealed " + o.reveal + Found(o, revealed, summary.Seconds()));
+  if (truth) {
+    const int margin = o.repeat > 0 ? o.repeat : revealed.farPlane;
+    SayCheck(o.reveal, CheckDepth(revealed, truth->depths, o.invert, margin));
+  }
   return 0;
 }
 

@@ -103,6 +103,7 @@ std::vector<RunFile> RunInputs(const Options& o) {
     inputs.push_back(RunFile{"the colour map", o.palette.substr(4), {}});
   }
   if (!o.reveal.empty()) inputs.push_back(RunFile{"the hidden image", o.reveal, {}});
+  if (!o.trueDepth.empty()) inputs.push_back(RunFile{"--true-depth", o.trueDepth, {}});
   if (!o.texture.empty()) inputs.push_back(RunFile{"the texture", o.texture, {}});
   return inputs;
 }

@@ -85,6 +85,13 @@ PatternTile MakePattern(const std::string& text, std::uint32_t seed, int repeat)
   }
 }
 
+DepthMode DepthModeOf(const Options& o) {
+  return o.depth == "index"  ? DepthMode::kIndex
+         : o.depth == "gray" ? DepthMode::kGray
+         : o.depth == "luma" ? DepthMode::kLuma
+                             : DepthMode::kAuto;
+}
+
 RenderSettings SettingsOf(const Options& o) {
   RenderSettings s;
   s.zScale = o.zScale;
@@ -104,10 +111,7 @@ RenderSettings SettingsOf(const Options& o) {
   }
   s.guideMarks = o.guideMarks;
   s.magnify = o.magnify;
-  s.depth = o.depth == "index"  ? DepthMode::kIndex
-            : o.depth == "gray" ? DepthMode::kGray
-            : o.depth == "luma" ? DepthMode::kLuma
-                                : DepthMode::kAuto;
+  s.depth = DepthModeOf(o);
   s.seed = o.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
   s.oversample = o.oversample;
   s.algorithm = o.algorithm;

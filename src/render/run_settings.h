@@ -11,6 +11,8 @@
 namespace veldan {
 
 RenderSettings SettingsOf(const Options& o);
+// How --depth turns pixels into depths.
+DepthMode DepthModeOf(const Options& o);
 
 // The pattern: a file, the program's random-dot generator at WxH (100x100), or a
 // generated one (noise=, dots=) as wide as `repeat` (100 when 0).
