@@ -1,0 +1,224 @@
+// The studio's page: its controls become veldan-render's flags, kept in the address,
+// and the renderer (studio.js, WebAssembly) makes the picture in its memory files. The
+// page only decodes and encodes pictures and draws typed text; every stereogram is the
+// renderer's.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const ids = ['shape', 'text', 'pattern', 'fraction', 'repeat', 'symmetry', 'algorithm',
+             'oversample', 'view', 'size', 'seed', 'marks'];
+const defaults = {};
+let renderer = null;
+let pending = false;
+let busy = false;
+const files = { depth: null, pattern: null };  // names in the renderer's memory files
+const timings = [];
+
+function state() {
+  const s = {};
+  for (const id of ids) s[id] = $(id).type === 'checkbox' ? ($(id).checked ? '1' : '') : $(id).value;
+  return s;
+}
+
+// The flags veldan-render takes for the page's settings (the address's query).
+function flags(s, output) {
+  const f = [];
+  if (files.depth && !s.shape) f.push(files.depth);
+  else if (s.text && !s.shape) f.push('/in/text.pgm');
+  else f.push('--shape', s.shape || 'sphere');
+  f.push('--size', s.size);
+  f.push('--pattern', s.pattern === 'file' && files.pattern ? files.pattern
+                      : (s.pattern === 'file' ? 'random' : s.pattern));
+  f.push('--depth-fraction', s.fraction, '--symmetry', s.symmetry, '--algorithm', s.algorithm,
+         '--oversample', s.oversample, '--seed', s.seed);
+  if (Number(s.repeat) > 0) f.push('--repeat', s.repeat);
+  if (s.marks) f.push('--guide-marks');
+  if (s.view !== 'stereogram') f.push('--view', s.view);
+  f.push('-q', '-o', output);
+  return f;
+}
+
+function keepInAddress(s) {
+  const q = new URLSearchParams();
+  for (const id of ids) if (s[id] !== defaults[id]) q.set(id, s[id]);
+  history.replaceState(null, '', q.toString() ? '?' + q : location.pathname);
+}
+
+function fromAddress() {
+  const q = new URLSearchParams(location.search);
+  for (const id of ids) {
+    if (!q.has(id)) continue;
+    if ($(id).type === 'checkbox') $(id).checked = q.get(id) === '1';
+    else $(id).value = q.get(id);
+  }
+}
+
+function showValues() {
+  $('fraction-out').textContent = $('fraction').value;
+  $('repeat-out').textContent = $('repeat').value === '0' ? 'auto' : $('repeat').value;
+  $('oversample-out').textContent = $('oversample').value;
+}
+
+// A binary PPM or PGM (the renderer's outputs) into RGBA.
+function netpbmToImageData(bytes) {
+  let at = 0;
+  const token = () => {
+    while (/\s/.test(String.fromCharCode(bytes[at]))) at++;
+    let t = '';
+    while (!/\s/.test(String.fromCharCode(bytes[at]))) t += String.fromCharCode(bytes[at++]);
+    return t;
+  };
+  const magic = token();
+  const width = Number(token()), height = Number(token());
+  token();
+  at++;
+  const channels = magic === 'P6' ? 3 : 1;
+  const image = new ImageData(width, height);
+  const out = image.data;
+  for (let i = 0, o = 0; o < out.length; i += channels, o += 4) {
+    const step = channels === 3 ? 1 : 0;
+    out[o] = bytes[at + i];
+    out[o + 1] = bytes[at + i + step];
+    out[o + 2] = bytes[at + i + 2 * step];
+    out[o + 3] = 255;
+  }
+  return image;
+}
+
+// The renderer run with `args`; its messages on failure.
+function run(args) {
+  const said = [];
+  renderer.printErr = (line) => said.push(line);
+  const code = renderer.callMain(args);
+  if (code !== 0) throw new Error(said.join('\n') || 'the renderer failed (' + code + ')');
+}
+
+function render() {
+  if (!renderer) return;
+  if (busy) { pending = true; return; }
+  busy = true;
+  const started = performance.now();
+  const s = state();
+  keepInAddress(s);
+  try {
+    run(flags(s, '/out/picture.ppm'));
+    const image = netpbmToImageData(renderer.FS.readFile('/out/picture.ppm'));
+    const canvas = $('picture');
+    if (canvas.width !== image.width) canvas.width = image.width;
+    if (canvas.height !== image.height) canvas.height = image.height;
+    canvas.getContext('2d').putImageData(image, 0, 0);
+    $('status').textContent = 'Ready: ' + image.width + ' x ' + image.height + '.';
+    canvas.dataset.flags = JSON.stringify(flags(s, 'OUT'));
+  } catch (e) {
+    $('status').textContent = 'Not made: ' + e.message;
+  }
+  timings.push(performance.now() - started);
+  busy = false;
+  if (pending) { pending = false; requestAnimationFrame(render); }
+}
+
+// A dropped file kept in the renderer's memory files under its own extension: the
+// renderer reads it as veldan-render would (PNG and JPEG through stb_image).
+async function keepFile(file, name) {
+  const ext = file.name.toLowerCase().split('.').pop();
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  renderer.FS.writeFile('/in/' + name + '.' + ext, bytes);
+  return '/in/' + name + '.' + ext;
+}
+
+// Typed text drawn in the browser's own font, white on black, as a grey depth map.
+function drawText() {
+  const [w, h] = $('size').value.split('x').map(Number);
+  const c = document.createElement('canvas');
+  c.width = w; c.height = h;
+  const g = c.getContext('2d');
+  g.fillStyle = '#000'; g.fillRect(0, 0, w, h);
+  g.fillStyle = '#fff'; g.textAlign = 'center'; g.textBaseline = 'middle';
+  let size = h / 2;
+  g.font = `bold ${size}px sans-serif`;
+  while (size > 8 && g.measureText($('text').value).width > w * 0.9) {
+    size *= 0.9;
+    g.font = `bold ${size}px sans-serif`;
+  }
+  g.fillText($('text').value, w / 2, h / 2);
+  const rgba = g.getImageData(0, 0, w, h).data;
+  const head = new TextEncoder().encode(`P5\n${w} ${h}\n255\n`);
+  const pgm = new Uint8Array(head.length + w * h);
+  pgm.set(head);
+  for (let i = 0; i < w * h; i++) pgm[head.length + i] = rgba[i * 4];
+  renderer.FS.writeFile('/in/text.pgm', pgm);
+}
+
+async function reveal(file) {
+  const path = await keepFile(file, 'hidden');
+  try {
+    run(['--reveal', path, '-q', '-o', '/out/revealed.pgm']);
+    const image = netpbmToImageData(renderer.FS.readFile('/out/revealed.pgm'));
+    const canvas = $('revealed');
+    canvas.width = image.width; canvas.height = image.height;
+    canvas.getContext('2d').putImageData(image, 0, 0);
+    canvas.hidden = false;
+    $('reveal-download').disabled = false;
+    $('status').textContent = 'Revealed: the depth is shown below the picture.';
+  } catch (e) {
+    $('status').textContent = 'Not revealed: ' + e.message;
+  }
+}
+
+function download(canvas, name) {
+  canvas.toBlob((blob) => {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }, 'image/png');
+}
+
+function wire() {
+  for (const id of ids) {
+    defaults[id] = $(id).type === 'checkbox' ? '' : $(id).defaultValue ?? $(id).value;
+    if ($(id).tagName === 'SELECT') defaults[id] = $(id).options[0].value;
+  }
+  fromAddress();
+  showValues();
+  for (const id of ids) {
+    $(id).addEventListener('input', () => {
+      showValues();
+      if (id === 'text' && renderer) { drawText(); if ($('text').value) $('shape').value = ''; }
+      render();
+    });
+  }
+  $('depth-file').addEventListener('change', async (e) => {
+    if (!e.target.files[0] || !renderer) return;
+    files.depth = await keepFile(e.target.files[0], 'depth');
+    $('shape').value = '';
+    render();
+  });
+  $('pattern-file').addEventListener('change', async (e) => {
+    if (!e.target.files[0] || !renderer) return;
+    files.pattern = await keepFile(e.target.files[0], 'pattern');
+    $('pattern').value = 'file';
+    render();
+  });
+  $('reveal-file').addEventListener('change', (e) => {
+    if (e.target.files[0] && renderer) reveal(e.target.files[0]);
+  });
+  $('download').addEventListener('click', () => download($('picture'), 'veldan.png'));
+  $('reveal-download').addEventListener('click', () => download($('revealed'), 'veldan-depth.png'));
+}
+
+wire();
+// The renderer comes after the page is shown.
+const script = document.createElement('script');
+script.src = 'studio.js';
+script.onload = async () => {
+  renderer = await VeldanStudio({ print: () => {}, printErr: () => {} });
+  renderer.FS.mkdir('/in');
+  renderer.FS.mkdir('/out');
+  if ($('text').value) drawText();
+  window.veldanStudio = { timings, flags: () => flags(state(), 'OUT') };
+  render();
+  document.body.dataset.ready = '1';
+};
+document.head.appendChild(script);
