@@ -13,6 +13,7 @@ let pending = false;
 let busy = false;
 const files = { depth: null, pattern: null };  // names in the renderer's memory files
 const timings = [];
+let heard = () => {};  // where the renderer's messages go, one run at a time
 
 function state() {
   const s = {};
@@ -26,12 +27,14 @@ function flags(s, output) {
   if (files.depth && !s.shape) f.push(files.depth);
   else if (s.text && !s.shape) f.push('/in/text.pgm');
   else f.push('--shape', s.shape || 'sphere');
-  f.push('--size', s.size);
+  // A picture has its own size; shapes and 3D models are drawn at the one chosen.
+  if (!/\.(bmp|png|jpe?g|p[bgpn]m|pam)$/.test(f[0])) f.push('--size', s.size);
   f.push('--pattern', s.pattern === 'file' && files.pattern ? files.pattern
                       : (s.pattern === 'file' ? 'random' : s.pattern));
   f.push('--depth-fraction', s.fraction, '--symmetry', s.symmetry, '--algorithm', s.algorithm,
          '--oversample', s.oversample, '--seed', s.seed);
-  if (Number(s.repeat) > 0) f.push('--repeat', s.repeat);
+  // The slider's top is the pattern's own width, whatever it is.
+  if (s.repeat !== $('repeat').max) f.push('--repeat', s.repeat);
   if (s.marks) f.push('--guide-marks');
   if (s.view !== 'stereogram') f.push('--view', s.view);
   f.push('-q', '-o', output);
@@ -55,7 +58,8 @@ function fromAddress() {
 
 function showValues() {
   $('fraction-out').textContent = $('fraction').value;
-  $('repeat-out').textContent = $('repeat').value === '0' ? 'auto' : $('repeat').value;
+  $('repeat-out').textContent =
+      $('repeat').value === $('repeat').max ? "the pattern's width" : $('repeat').value;
   $('oversample-out').textContent = $('oversample').value;
 }
 
@@ -88,7 +92,7 @@ function netpbmToImageData(bytes) {
 // The renderer run with `args`; its messages on failure.
 function run(args) {
   const said = [];
-  renderer.printErr = (line) => said.push(line);
+  heard = (line) => said.push(line);
   const code = renderer.callMain(args);
   if (code !== 0) throw new Error(said.join('\n') || 'the renderer failed (' + code + ')');
 }
@@ -213,7 +217,7 @@ wire();
 const script = document.createElement('script');
 script.src = 'studio.js';
 script.onload = async () => {
-  renderer = await VeldanStudio({ print: () => {}, printErr: () => {} });
+  renderer = await VeldanStudio({ print: () => {}, printErr: (line) => heard(line) });
   renderer.FS.mkdir('/in');
   renderer.FS.mkdir('/out');
   if ($('text').value) drawText();
