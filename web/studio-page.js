@@ -22,15 +22,18 @@ function state() {
 }
 
 // The flags veldan-render takes for the page's settings (the address's query).
-function flags(s, output) {
+function flags(s, output, preview = false) {
   const f = [];
   if (files.depth && !s.shape) f.push(files.depth);
   else if (s.text && !s.shape) f.push('/in/text.pgm');
   else f.push('--shape', s.shape || 'sphere');
   // A picture has its own size; shapes and 3D models are drawn at the one chosen.
-  if (!/\.(bmp|png|jpe?g|p[bgpn]m|pam)$/.test(f[0])) f.push('--size', s.size);
-  f.push('--pattern', s.pattern === 'file' && files.pattern ? files.pattern
-                      : (s.pattern === 'file' ? 'random' : s.pattern));
+  if (!/\.(bmp|png|jpe?g|p[bgpn]m|pam)$/.test(f[0])) f.push('--size', preview ? half(s.size) : s.size);
+  // A view shows the depth itself: no pattern goes with it.
+  if (s.view === 'stereogram') {
+    f.push('--pattern', s.pattern === 'file' && files.pattern ? files.pattern
+                        : (s.pattern === 'file' ? 'random' : s.pattern));
+  }
   f.push('--depth-fraction', s.fraction, '--symmetry', s.symmetry, '--algorithm', s.algorithm,
          '--oversample', s.oversample, '--seed', s.seed);
   // The slider's top is the pattern's own width, whatever it is.
@@ -40,6 +43,12 @@ function flags(s, output) {
   f.push('-q', '-o', output);
   return f;
 }
+
+const half = (size) => size.split('x').map((n) => Math.round(n / 2)).join('x');
+
+// hsr and oversampling take longer than a frame at full size: while a slider moves, a
+// drawn shape is previewed at half size, and drawn whole when the slider stops.
+const slow = (s) => s.algorithm === 'hsr' || s.oversample !== '1';
 
 function keepInAddress(s) {
   const q = new URLSearchParams();
@@ -97,28 +106,42 @@ function run(args) {
   if (code !== 0) throw new Error(said.join('\n') || 'the renderer failed (' + code + ')');
 }
 
-function render() {
+function render(moving = false) {
   if (!renderer) return;
   if (busy) { pending = true; return; }
   busy = true;
   const started = performance.now();
   const s = state();
   keepInAddress(s);
+  const preview = moving && slow(s) && flags(s, '')[0] === '--shape';
   try {
-    run(flags(s, '/out/picture.ppm'));
+    run(flags(s, '/out/picture.ppm', preview));
     const image = netpbmToImageData(renderer.FS.readFile('/out/picture.ppm'));
     const canvas = $('picture');
-    if (canvas.width !== image.width) canvas.width = image.width;
-    if (canvas.height !== image.height) canvas.height = image.height;
-    canvas.getContext('2d').putImageData(image, 0, 0);
-    $('status').textContent = 'Ready: ' + image.width + ' x ' + image.height + '.';
-    canvas.dataset.flags = JSON.stringify(flags(s, 'OUT'));
+    const [width, height] = preview ? s.size.split('x').map(Number) : [image.width, image.height];
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    if (preview) {
+      const small = document.createElement('canvas');
+      small.width = image.width;
+      small.height = image.height;
+      small.getContext('2d').putImageData(image, 0, 0);
+      const g = canvas.getContext('2d');
+      g.imageSmoothingEnabled = false;
+      g.drawImage(small, 0, 0, width, height);
+      $('status').textContent = 'Preview at half size…';
+      delete canvas.dataset.flags;
+    } else {
+      canvas.getContext('2d').putImageData(image, 0, 0);
+      $('status').textContent = 'Ready: ' + image.width + ' x ' + image.height + '.';
+      canvas.dataset.flags = JSON.stringify(flags(s, 'OUT'));
+    }
   } catch (e) {
     $('status').textContent = 'Not made: ' + e.message;
   }
   timings.push(performance.now() - started);
   busy = false;
-  if (pending) { pending = false; requestAnimationFrame(render); }
+  if (pending) { pending = false; requestAnimationFrame(() => render(moving)); }
 }
 
 // A dropped file kept in the renderer's memory files under its own extension: the
@@ -190,8 +213,10 @@ function wire() {
     $(id).addEventListener('input', () => {
       showValues();
       if (id === 'text' && renderer) { drawText(); if ($('text').value) $('shape').value = ''; }
-      render();
+      render($(id).type === 'range');
     });
+    // A slider let go: the picture whole.
+    if ($(id).type === 'range') $(id).addEventListener('change', () => render());
   }
   $('depth-file').addEventListener('change', async (e) => {
     if (!e.target.files[0] || !renderer) return;

@@ -19,8 +19,14 @@ file(COPY ${CLI11_INCLUDE_DIR}/CLI DESTINATION ${CMAKE_BINARY_DIR}/cli11)
 target_include_directories(veldan_studio SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/cli11 ${STB_INCLUDE_DIR})
 target_compile_definitions(veldan_studio PRIVATE VELDAN_VERSION="${PROJECT_VERSION}"
   VELDAN_SHOWN_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
-target_compile_options(veldan_studio PRIVATE -fexceptions -mbulk-memory -msimd128)
-target_link_options(veldan_studio PRIVATE -fexceptions -mbulk-memory -msimd128
+# SIMD lets the compiler widen the row loops; measured, it gains nothing here (README).
+option(VELDAN_WASM_SIMD "The studio's WebAssembly with SIMD" OFF)
+set(STUDIO_SIMD "")
+if(VELDAN_WASM_SIMD)
+  set(STUDIO_SIMD -msimd128)
+endif()
+target_compile_options(veldan_studio PRIVATE -fexceptions -mbulk-memory ${STUDIO_SIMD})
+target_link_options(veldan_studio PRIVATE -fexceptions -mbulk-memory ${STUDIO_SIMD}
     -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sMODULARIZE=1 -sEXPORT_NAME=VeldanStudio
     -sEXPORTED_RUNTIME_METHODS=FS,callMain)
