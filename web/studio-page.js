@@ -46,9 +46,9 @@ function flags(s, output, preview = false) {
 
 const half = (size) => size.split('x').map((n) => Math.round(n / 2)).join('x');
 
-// hsr and oversampling take longer than a frame at full size: while a slider moves, a
-// drawn shape is previewed at half size, and drawn whole when the slider stops.
-const slow = (s) => s.algorithm === 'hsr' || s.oversample !== '1';
+// hsr, oversampling and the views take longer than a frame at full size: while a slider
+// moves, a drawn shape is previewed at half size, and drawn whole when the slider stops.
+const slow = (s) => s.algorithm === 'hsr' || s.oversample !== '1' || s.view !== 'stereogram';
 
 function keepInAddress(s) {
   const q = new URLSearchParams();

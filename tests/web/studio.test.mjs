@@ -174,6 +174,28 @@ describe('the studio', () => {
     await context.close();
   });
 
+  test('hsr, oversampling and the views: half size while a slider moves, then the whole ' +
+       'picture veldan-render makes', async () => {
+    for (const query of ['?algorithm=hsr', '?oversample=4', '?view=anaglyph', '?view=pair']) {
+      const { page, problems, context } = await open(desktop, query);
+      assert.deepEqual(await canvasRgb(page), nativeRender(await pageFlags(page)), query);
+      await page.evaluate(() => {
+        const slider = document.getElementById('repeat');
+        slider.value = '80';
+        slider.dispatchEvent(new Event('input', { bubbles: true }));
+      });
+      assert.equal(await status(page), 'Preview at half size…', query);
+      await page.evaluate(() => document.getElementById('repeat')
+        .dispatchEvent(new Event('change', { bubbles: true })));
+      assert.match(await status(page), /^Ready/, query);
+      const flags = await pageFlags(page);
+      assert.ok(flags.includes('80'), query);
+      assert.deepEqual(await canvasRgb(page), nativeRender(flags), query);
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+  });
+
   test('the preview redraws within 33 ms median over 30 slider moves at 1280x720', async () => {
     const { page, context } = await open(desktop);
     // From the input event to the frame painted after it.
