@@ -12,7 +12,6 @@ let renderer = null;
 let pending = false;
 let busy = false;
 const files = { depth: null, pattern: null };  // names in the renderer's memory files
-const timings = [];
 let heard = () => {};  // where the renderer's messages go, one run at a time
 
 function state() {
@@ -110,7 +109,6 @@ function render(moving = false) {
   if (!renderer) return;
   if (busy) { pending = true; return; }
   busy = true;
-  const started = performance.now();
   const s = state();
   keepInAddress(s);
   const preview = moving && slow(s) && flags(s, '')[0] === '--shape';
@@ -139,7 +137,6 @@ function render(moving = false) {
   } catch (e) {
     $('status').textContent = 'Not made: ' + e.message;
   }
-  timings.push(performance.now() - started);
   busy = false;
   if (pending) { pending = false; requestAnimationFrame(() => render(moving)); }
 }
@@ -246,7 +243,9 @@ script.onload = async () => {
   renderer.FS.mkdir('/in');
   renderer.FS.mkdir('/out');
   if ($('text').value) drawText();
-  window.veldanStudio = { timings, flags: () => flags(state(), 'OUT') };
+  // For the tests: what the page asks of the renderer, and the files it gives it.
+  window.veldanStudio = { flags: () => flags(state(), 'OUT'),
+                          file: (path) => Array.from(renderer.FS.readFile(path)) };
   render();
   document.body.dataset.ready = '1';
 };

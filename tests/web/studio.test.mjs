@@ -26,6 +26,9 @@ const depthPng = pngFile(320, 200, (x, y) => {
 const photoPng = pngFile(90, 60, (x, y) => [(x * 7) & 255, (y * 11) & 255, (x * y) & 255]);
 writeFileSync(join(folder, 'depth.png'), depthPng);
 writeFileSync(join(folder, 'photo.png'), photoPng);
+// A tetrahedron, for a 3D model's depth.
+writeFileSync(join(folder, 'depth.obj'),
+              'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\nf 1 3 4\nf 2 3 4\n');
 // The names the page keeps its files under, for the native runs.
 writeFileSync(join(folder, 'pattern.png'), photoPng);
 
@@ -130,6 +133,27 @@ describe('the studio', () => {
       await context.close();
     });
   }
+
+  test('typed text and a 3D model each give veldan-render\'s picture', async () => {
+    const { page, problems, context } = await open(desktop);
+    await page.fill('#text', 'HI');
+    await page.waitForFunction(() => /text\.pgm/.test(
+      document.getElementById('picture').dataset.flags));
+    const text = await page.evaluate(() => veldanStudio.file('/in/text.pgm'));
+    writeFileSync(join(folder, 'text.pgm'), Buffer.from(text));
+    const fromText = await canvasRgb(page);
+    assert.ok(looksMade(fromText));
+    assert.deepEqual(fromText, nativeRender(await pageFlags(page)));
+
+    await page.setInputFiles('#depth-file', join(folder, 'depth.obj'));
+    await page.waitForFunction(() => /depth\.obj/.test(
+      document.getElementById('picture').dataset.flags));
+    const fromModel = await canvasRgb(page);
+    assert.notDeepEqual(fromModel.rgb, fromText.rgb);
+    assert.deepEqual(fromModel, nativeRender(await pageFlags(page)));
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 
   test('a slider redraws; the address reproduces the picture after a reload; the download ' +
        'is the renderer\'s picture and its reveal shows the shape', async () => {
