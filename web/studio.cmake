@@ -47,5 +47,15 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/LICENSE.txt
                            ${CMAKE_BINARY_DIR}/site/LICENSE.txt
                    DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 list(APPEND studio_outputs ${CMAKE_BINARY_DIR}/site/LICENSE.txt)
+# The source the page links to, as the licence asks: the checked-out commit, when built
+# from git (a build from a release's tarball links to the licence alone).
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/.git)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/veldan-source.tar.gz
+                     COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_SOURCE_DIR} archive --format=tar.gz
+                             --prefix=veldan/ -o ${CMAKE_BINARY_DIR}/site/veldan-source.tar.gz HEAD
+                     DEPENDS ${studio_outputs})
+  list(APPEND studio_outputs ${CMAKE_BINARY_DIR}/site/veldan-source.tar.gz)
+endif()
 add_custom_target(veldan_studio_page ALL DEPENDS ${studio_outputs})
 add_dependencies(veldan_studio veldan_studio_page)

@@ -243,6 +243,27 @@ describe('the studio', () => {
     await context.close();
   });
 
+  test('the controls show and answer before the WebAssembly has come, and the source and ' +
+       'licence are linked', async () => {
+    const context = await browser.newContext(desktop);
+    const page = await context.newPage();
+    let release;
+    const held = new Promise(done => { release = done; });
+    await page.route('**/studio.wasm', async route => { await held; await route.continue(); });
+    await page.goto(`${site.url}studio.html`);
+    assert.equal(await status(page), 'Loading the renderer…');
+    assert.ok(await page.isVisible('#fraction'));
+    await page.selectOption('#symmetry', 'rtl');
+    release();
+    await page.waitForSelector('body[data-ready="1"]');
+    assert.ok((await pageFlags(page)).includes('rtl'));
+    for (const name of ['veldan-source.tar.gz', 'LICENSE.txt']) {
+      const response = await page.request.get(`${site.url}${name}`);
+      assert.equal(response.status(), 200, name);
+    }
+    await context.close();
+  });
+
   test('axe finds no serious or critical fault, and a phone has one column and no sideways ' +
        'scrolling', async () => {
     for (const device of [desktop, phone]) {
