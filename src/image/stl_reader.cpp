@@ -51,7 +51,8 @@ Mesh ReadBinary(ByteSource& source, std::uint32_t count) {
   std::vector<std::uint8_t> block(kFacet * 4096);
   for (std::uint64_t done = 0; done < count;) {
     const std::uint64_t take = std::min<std::uint64_t>(count - done, 4096);
-    source.ReadExact({block.data(), take * kFacet}, "the STL file's triangles");
+    source.ReadExact({block.data(), static_cast<std::size_t>(take * kFacet)},
+                     "the STL file's triangles");
     for (std::uint64_t i = 0; i < take; ++i) {
       const std::uint8_t* f = block.data() + i * kFacet + 12;  // past the normal
       std::array<Vec3, 3> corners;

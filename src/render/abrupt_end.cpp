@@ -46,9 +46,15 @@ AbruptEnd::~AbruptEnd() {
 }
 
 void AbruptEnd::Now(int signal) {
+#ifdef __EMSCRIPTEN__
+  // A browser tab has one thread and sends no signals.
+  (void)signal;
+  (void)main_;
+#else
   sigval value{};
   value.sival_int = signal;
   ::pthread_sigqueue(main_, kEndSignal, value);
+#endif
 }
 
 }  // namespace veldan

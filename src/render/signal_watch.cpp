@@ -9,6 +9,11 @@
 
 namespace veldan {
 
+#ifdef __EMSCRIPTEN__
+// A browser tab sends no signals and has no second thread to wait for them.
+SignalWatch::SignalWatch() = default;
+SignalWatch::~SignalWatch() = default;
+#else
 SignalWatch::SignalWatch() {
   sigemptyset(&set_);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&set_, s);
@@ -35,12 +40,14 @@ SignalWatch::~SignalWatch() {
   pthread_kill(thread_.native_handle(), SIGUSR1);
   thread_.join();
 }
+#endif
 
 int SignalWatch::Interrupted(const std::string& output) const {
   Report("interrupted: " + output + " was not made");
   return 128 + Signal();
 }
 
+#ifndef __EMSCRIPTEN__
 bool SignalWatch::StoppedInTime() {
   constexpr timespec kGrace{0, 250'000'000};
   for (;;) {
@@ -50,5 +57,6 @@ bool SignalWatch::StoppedInTime() {
     return got == SIGUSR1;
   }
 }
+#endif
 
 }  // namespace veldan
