@@ -84,7 +84,7 @@ describe('the page by touch', () => {
     await program.keyBar('C');
     await program.tapCell(2, 6);    // "(O)utput"
     await program.onScreen('file-name');
-    await program.page.fill('#type-text', 'touch.bmp');
+    await program.page.fill('#type-text', 'HIDDEN.BMP');
     await program.page.tap('#type-form button[type=submit]');
     await program.onScreen('main-menu');
     await program.keyBar('H');
@@ -95,9 +95,9 @@ describe('the page by touch', () => {
     await screenshot(program, 'phone-picture.png');
     await program.keyBar('Enter');
     await program.onScreen('main-menu');
-    const made = await program.download('touch.bmp', { tap: true });
-    const native = nativeRun('xCOtouch.bmp\nH23\nQ');
-    assert.ok(made.equals(native.file('touch.bmp')), 'the hidden image differs from the native one');
+    const made = await program.download('HIDDEN.BMP', { tap: true });
+    const native = nativeRun('xCOHIDDEN.BMP\nH23\nQ');
+    assert.ok(made.equals(native.file('HIDDEN.BMP')), 'the hidden image differs from the native one');
 
     await program.page.tap('#key-help');
     const help = await helpShown(program);
