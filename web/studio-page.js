@@ -5,8 +5,8 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
-const ids = ['shape', 'text', 'pattern', 'fraction', 'repeat', 'symmetry', 'algorithm',
-             'oversample', 'view', 'size', 'seed', 'marks'];
+const ids = ['shape', 'text', 'profile', 'pattern', 'fraction', 'repeat', 'symmetry',
+             'algorithm', 'oversample', 'view', 'size', 'seed', 'marks'];
 const defaults = {};
 let renderer = null;
 let pending = false;
@@ -24,7 +24,11 @@ function state() {
 function flags(s, output, preview = false) {
   const f = [];
   if (files.depth && !s.shape) f.push(files.depth);
-  else if (s.text && !s.shape) f.push('/in/text.pgm');
+  else if (s.text && !s.shape) {
+    f.push('/in/text.pgm');
+    // The letters the page drew, their edges shaped by the renderer.
+    if (s.profile !== 'flat') f.push('--text-profile', s.profile);
+  }
   else f.push('--shape', s.shape || 'sphere');
   // A picture has its own size; shapes and 3D models are drawn at the one chosen.
   if (!/\.(bmp|png|jpe?g|p[bgpn]m|pam)$/.test(f[0])) f.push('--size', preview ? half(s.size) : s.size);

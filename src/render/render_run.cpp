@@ -44,7 +44,8 @@ PatternTile PreparedPattern(const Options& options, const RenderSettings& settin
 }
 
 // --shape, --message or --text: the depth map drawn, and kept with --save-depth; one 3D
-// model drawn before the render to be kept. An exit code when the run ends here.
+// model drawn before the render to be kept; a DEPTH map of letters given --text-profile. An exit
+// code when the run ends here.
 std::optional<int> Draw(const Options& options, const RenderSettings& settings, Size size,
                         const SignalWatch& watch, std::optional<DrawnDepth>& drawn) {
   if (KeepsModelDepth(options)) {
@@ -56,6 +57,13 @@ std::optional<int> Draw(const Options& options, const RenderSettings& settings, 
     }
   } else if (options.text) {
     drawn = DrawTextDepth(options, size.width, size.height);
+  } else if (ProfilesDepthMap(options)) {
+    try {
+      drawn = ProfiledDepthMap(options);
+    } catch (const ImageError& e) {
+      Report(options.depths.front() + ": " + e.what());
+      return kExitFailed;
+    }
   } else {
     const Shape shape = options.shape.empty() ? Shape::kMessage : *ShapeNamed(options.shape);
     drawn = DrawDepth(shape, size.width, size.height, settings.seed, options.message.value_or(""));
@@ -157,7 +165,7 @@ int Run(const Options& options, const ClosedStreams& closed) {
   }
 
   std::optional<DrawnDepth> drawn;
-  if (options.Drawn() || KeepsModelDepth(options)) {
+  if (options.Drawn() || KeepsModelDepth(options) || ProfilesDepthMap(options)) {
     if (const std::optional<int> end = Draw(options, settings, size, watch, drawn)) return *end;
     jobs.front().drawn = &*drawn;
   }

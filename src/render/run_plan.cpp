@@ -51,9 +51,10 @@ void CheckSources(const Options& o) {
     throw UsageError("--size goes with --shape, --message, --text or a 3D model");
   }
   if (!o.saveDepth.empty()) {
-    if (!KeepsModelDepth(o)) {
+    if (!KeepsModelDepth(o) && !ProfilesDepthMap(o)) {
       throw UsageError(
-          "--save-depth goes with --shape, --message, --text or one 3D model with -o FILE");
+          "--save-depth goes with --shape, --message, --text or one 3D model with -o FILE, or "
+          "with --text-profile");
     }
     CheckSaveDepthName(o);
   }

@@ -237,6 +237,47 @@ TEST(Text, RoundAndBevelRiseFromTheEdgeInwards) {
   EXPECT_GE(plateau(across[2]), static_cast<long>(across[2].size()) / 3);
 }
 
+// Letters a page drew itself (white on black) given as the depth map take the same
+// profiles: a bar's row rises from its edges to the middle; flat keeps the map as it is.
+TEST(Text, ADepthMapOfLettersTakesTheProfiles) {
+  TempDir dir;
+  constexpr int kWidth = 120;
+  constexpr int kHeight = 60;
+  std::string letters = "P5\n120 60\n255\n";
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x)
+      letters += (x >= 20 && x < 100 && y >= 10 && y < 50) ? '\xFF' : '\0';
+  }
+  WriteFile(dir / "letters.pgm", letters);
+  for (const char* profile : {"flat", "round", "bevel"}) {
+    SCOPED_TRACE(profile);
+    const RenderRun run = RunRender(dir.path(), {"letters.pgm", "--text-profile", profile,
+                                                 "--save-depth", "d.pgm", "-o", "out.png", "-q"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    const Grey g = ReadPgm(ReadFile(dir / "d.pgm"));
+    ASSERT_EQ(g.width, kWidth);
+    if (std::string(profile) == "flat") {
+      EXPECT_EQ(ReadFile(dir / "d.pgm").substr(ReadFile(dir / "d.pgm").size() - kWidth * kHeight),
+                letters.substr(letters.size() - kWidth * kHeight));
+      continue;
+    }
+    // Down the bar's middle column, from its top edge to its middle row.
+    EXPECT_LT(g.At(60, 10), g.At(60, 20));
+    EXPECT_LE(g.At(60, 20), g.At(60, 29));
+    EXPECT_EQ(g.At(60, 0), 0);
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"letters.pgm", "letters.pgm", "--text-profile", "round", "-O",
+                                 "out"},
+        std::vector<std::string>{"letters.pgm", "--text-profile", "round", "-O", "out"}}) {
+    const RenderRun run = RunRender(dir.path(), args);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.stderrText.find("--text-profile goes with --text, or with one DEPTH map"),
+              std::string::npos)
+        << run.stderrText;
+  }
+}
+
 TEST(Text, FaultsAreSaidAndNothingIsMade) {
   TempDir dir;
   WriteFile(dir / "notafont.ttf", "just some words");

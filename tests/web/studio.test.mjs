@@ -144,6 +144,13 @@ describe('the studio', () => {
     const fromText = await canvasRgb(page);
     assert.ok(looksMade(fromText));
     assert.deepEqual(fromText, nativeRender(await pageFlags(page)));
+    await page.selectOption('#profile', 'round');
+    await page.waitForFunction(() => /"--text-profile","round"/.test(
+      document.getElementById('picture').dataset.flags));
+    const rounded = await canvasRgb(page);
+    assert.notDeepEqual(rounded.rgb, fromText.rgb);
+    assert.deepEqual(rounded, nativeRender(await pageFlags(page)));
+    await page.selectOption('#profile', 'flat');
 
     await page.setInputFiles('#depth-file', join(folder, 'depth.obj'));
     await page.waitForFunction(() => /depth\.obj/.test(
