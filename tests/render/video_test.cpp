@@ -2,13 +2,19 @@
 // with the same video libraries, made into an MP4 and a WebM; the videos read back
 // for their frames, size and rate, their frames revealed against the depth frames, and
 // the still rows measured for flicker.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/video_reader.h"
@@ -168,6 +174,49 @@ TEST(RenderVideo, ABrokenDepthVideoIsToldAndLeavesNoFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
             3);
+}
+
+// The size of the new file a run is writing beside its output, 0 while there is none.
+std::uintmax_t TemporarySize(const std::filesystem::path& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(entry.path(), error);
+    if (entry.path().filename().string().rfind(".veldan-", 0) == 0 && !error) return size;
+  }
+  return 0;
+}
+
+TEST(RenderVideo, SigintHalfWayLeavesNoFile) {
+  TempDir dir;
+  WriteDepthVideo(dir / "depth.mp4");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(99);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGINT, SIG_DFL);
+    execl(VELDAN_RENDER_BINARY, "veldan-render", "depth.mp4", "-o", "hidden.mp4", "-j", "1", "-q",
+          static_cast<char*>(nullptr));
+    _exit(95);
+  }
+  // Half way: the new file holds about half of the four megabytes the finished video takes.
+  const auto started = std::chrono::steady_clock::now();
+  while (TemporarySize(dir.path()) < 2'000'000 &&
+         std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the render ended before the signal";
+  kill(child, SIGINT);
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_FALSE(std::filesystem::exists(dir / "hidden.mp4"));
+  EXPECT_EQ(TemporarySize(dir.path()), 0u);
 }
 
 }  // namespace
