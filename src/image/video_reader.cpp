@@ -48,7 +48,7 @@ void OpenDecoder(VideoFrames& f) {
   f.frame = av_frame_alloc();
   if (!f.codec || !f.packet || !f.frame) throw ImageError("out of memory");
   avcodec_parameters_to_context(f.codec, f.format->streams[f.stream]->codecpar);
-  f.codec->thread_count = 0;  // as many as there are cores
+  f.codec->thread_count = 2;  // a depth video decodes fast; each thread holds frames
   if (const int e = avcodec_open2(f.codec, decoder, nullptr); e < 0) {
     throw ImageError("cannot decode its video: " + AvText(e));
   }

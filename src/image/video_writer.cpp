@@ -104,7 +104,9 @@ void OpenCodec(VideoEncoder& e, const VideoSettings& s, bool webm) {
   e.codec->framerate = rate;
   e.codec->pix_fmt = s.chroma444 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
   e.codec->gop_size = static_cast<int>(std::lround(s.fps * 2));
-  e.codec->thread_count = 0;
+  // Eight threads keep the encoder busy while the frames are rendered on the others; each
+  // thread and frame looked ahead holds frames, and memory is kept under a quarter gigabyte.
+  e.codec->thread_count = 8;
   if (e.format->oformat->flags & AVFMT_GLOBALHEADER) e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* options = nullptr;
   av_dict_set_int(&options, "crf", s.crf, 0);
@@ -115,6 +117,7 @@ void OpenCodec(VideoEncoder& e, const VideoSettings& s, bool webm) {
     av_dict_set(&options, "cpu-used", "8", 0);
   } else {
     av_dict_set(&options, "preset", "veryfast", 0);
+    av_dict_set(&options, "rc-lookahead", "10", 0);
   }
   const int opened = avcodec_open2(e.codec, codec, &options);
   av_dict_free(&options);
