@@ -190,3 +190,15 @@ for name, order in (("binary_little_endian", "<"), ("binary_big_endian", ">")):
     b = b"".join(struct.pack(order + "3fB", *p, 9) for p in v) + b"".join(struct.pack(order + "B3i", 3, *t) for t in f) + struct.pack(order + "H2d", 2, 0.5, 1.5)
     open(f"{out}/ply_model/{name}", "wb").write((head % name).encode() + b)
 PY
+
+# Depth videos: tiny grey ones in H.264 (MP4), VP9 (WebM) and H.264 (MKV), and 16-bit grey
+# in FFV1 (MKV), as a depth camera gives.
+mkdir -p "$out/video_frames"
+for ext in mp4 webm mkv; do
+  codec=libx264
+  [[ $ext == webm ]] && codec=libvpx-vp9
+  ffmpeg -v error -y -f lavfi -i "testsrc=s=16x12:r=5:d=0.6,format=gray" -c:v "$codec" \
+    "$out/video_frames/seed.$ext"
+done
+ffmpeg -v error -y -f lavfi -i "testsrc=s=18x10:r=5:d=0.4" -pix_fmt gray16le -c:v ffv1 \
+  "$out/video_frames/grey16.mkv"

@@ -4,7 +4,8 @@
 # (src/main.cpp, src/render_main.cpp, tools/) stand on all of them. And SDL, curses and
 # chafa belong to the presenters (emscripten to the web presenter), libpng to the headless
 # snapshots and, with libjpeg and giflib, to the image files' readers and writers, and the
-# font libraries (FreeType, HarfBuzz, FriBidi) to the image layer's text: no other code
+# font libraries (FreeType, HarfBuzz, FriBidi) to the image layer's text, and the
+# video libraries (FFmpeg's) to the image layer's video reader and writer: no other code
 # includes them (tests may read PNGs).
 set -euo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -58,7 +59,7 @@ fi
 echo "includes point down the layers: ok"
 
 pattern='#[[:space:]]*include[[:space:]]*[<"](SDL2?/|SDL[_.]|n?curses|chafa|glib|emscripten)'
-png='#[[:space:]]*include[[:space:]]*[<"](png\.h|pngconf|jpeglib\.h|gif_lib\.h|ft2build\.h|freetype|hb\.h|hb-|harfbuzz|fribidi)'
+png='#[[:space:]]*include[[:space:]]*[<"](png\.h|pngconf|jpeglib\.h|gif_lib\.h|ft2build\.h|freetype|hb\.h|hb-|harfbuzz|fribidi|libav[a-z]*/|libswscale/)'
 fonts='(ft2build|hb|hb-ft|fribidi)'
 fontfiles="#[[:space:]]*include[[:space:]]*[<\"]($fonts\\.h|freetype|harfbuzz)"
 bad=$( { grep -rEn "$pattern" src tools tests bench fuzz; grep -rEn "$png" src tools
@@ -66,6 +67,7 @@ bad=$( { grep -rEn "$pattern" src tools tests bench fuzz; grep -rEn "$png" src t
         | grep -vE '^src/platform/' \
         | grep -vE '^src/image/[a-z_]+\.cpp:[0-9]+:#[[:space:]]*include[[:space:]]*<(png|jpeglib|gif_lib)\.h>' \
         | grep -vE "^src/image/text_[a-z_]+\.cpp:[0-9]+:#[[:space:]]*include[[:space:]]*<$fonts\.h>" \
+        | grep -vE '^src/image/video_[a-z_]+\.cpp:[0-9]+:#[[:space:]]*include[[:space:]]*<(libav(format|codec|util)|libswscale)/[a-z_]+\.h>' \
         | grep -vE '^(tests|bench|fuzz)/(window|terminal|platform)/' \
         | grep -vE '^bench/(window|terminal)_frame_bench\.cpp:' || true)
 if [[ -n "$bad" ]]; then

@@ -9,7 +9,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libncurses-dev libchafa-dev libpng-dev
           libjpeg62-turbo-dev libgif-dev libcli11-dev libfreetype-dev libharfbuzz-dev
-          libfribidi-dev fonts-dejavu-core)
+          libfribidi-dev fonts-dejavu-core libavformat-dev libavcodec-dev libswscale-dev
+          libavutil-dev)
 if [[ "${1:-}" == --web* ]]; then
   packages=(cmake ninja-build emscripten)
 fi
@@ -22,7 +23,7 @@ fi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev tmux xvfb
              xauth xdotool imagemagick man-db desktop-file-utils time xterm mlterm kitty
-             netpbm libharfbuzz-bin)
+             netpbm libharfbuzz-bin ffmpeg)
 fi
 
 missing=()

@@ -90,7 +90,7 @@ last_snapshot grid "$docs/palette-grid.png"
 
 # The README's renderer commands, each run as it stands in the README's sh blocks (lines
 # joined at a trailing backslash, a trailing comment dropped), in order, in the start folder
-# with a few inputs of their own: maps/*.png, step1..3.png, face.png, photo.jpg and cube.obj. An output that the
+# with a few inputs of their own: maps/*.png, step1..3.png, face.png, photo.jpg, cube.obj and depth.mp4/.mkv. An output that the
 # README shows as docs/NAME becomes that picture; every command must end normally.
 readme_commands() {
   awk '
@@ -119,6 +119,14 @@ render_inputs() {
   printf 'v %s\n' '-1 -1 -1' '1 -1 -1' '-1 1 -1' '1 1 -1' '-1 -1 1' '1 -1 1' '-1 1 1' '1 1 1' \
     >"$f/cube.obj"
   printf 'f %s\n' '1 3 4 2' '5 6 8 7' '1 2 6 5' '3 7 8 4' '1 5 7 3' '2 4 8 6' >>"$f/cube.obj"
+  command -v ffmpeg >/dev/null ||
+    { echo "make-readme-pictures: ffmpeg is needed for depth.mp4" >&2; exit 1; }
+  # A disc moving over a flat background, a second at 10 frames a second.
+  local ext
+  for ext in mp4 mkv; do
+    ffmpeg -v error -f lavfi -i "color=c=black:s=160x120:r=10:d=1,format=gray,geq=lum='if(lt(hypot(X-40-8*N,Y-60),30),120,20)'" \
+      -c:v libx264 -pix_fmt yuv420p "$f/depth.$ext"
+  done
 }
 renderer_pictures=()
 run_renderer_commands() {

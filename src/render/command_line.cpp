@@ -171,6 +171,14 @@ void AddRunOptions(CLI::App& app, Options& o, Given& given) {
                      ->check(CLI::Range(2, 256));
   given.delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
                     ->check(CLI::Range(10, 655350));
+  app.add_option("--fps", o.fps, "a video's frames per second (default: the depth video's)")
+      ->check(CLI::Range(1.0, 240.0));
+  app.add_option("--crf", o.crf, "a video's constant quality, 0..51, lower is better (default 18)")
+      ->check(CLI::Range(0, 51));
+  app.add_option(
+         "--chroma", o.chroma,
+         "420 (default) or 444: a video's colour resolution (444 keeps coloured dots sharp)")
+      ->check(CLI::IsMember({"420", "444"}));
 }
 
 // Views of the depth, textures and tiles (view_run.h).

@@ -49,9 +49,12 @@ struct Options {
   bool symmetryGiven = false;
   int oversample = 1;
   std::string algorithm = "classic";
-  bool animate = false;  // --animate: an animated GIF
-  int frames = 32;       // --frames N: palette-cycling frames
-  int delay = 100;       // --delay MS between frames
+  bool animate = false;        // --animate: an animated GIF
+  int frames = 32;             // --frames N: palette-cycling frames
+  int delay = 100;             // --delay MS between frames
+  double fps = 0;              // --fps: a video's frame rate (0: the depth video's)
+  int crf = 18;                // --crf: a video's constant quality (lower is better)
+  std::string chroma = "420";  // --chroma 444: full-resolution colour in a video
 
   bool zGiven = false;                       // -z: the program's z-scale, no fitting
   std::optional<std::string> depthFraction;  // --depth-fraction F

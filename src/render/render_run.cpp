@@ -23,6 +23,7 @@
 #include "render/signal_watch.h"
 #include "render/text_options.h"
 #include "render/texture.h"
+#include "render/video_run.h"
 
 namespace veldan {
 namespace {
@@ -144,7 +145,13 @@ int Run(const Options& options, const ClosedStreams& closed) {
   }
   const Size size = ParseSize(options.size);
   settings.model = ModelView(options, size.width, size.height);
-  std::vector<RenderJob> jobs = PlanJobs(options);
+  const bool video = IsVideoRun(options);
+  std::vector<RenderJob> jobs;
+  if (video) {
+    CheckVideo(options);
+  } else {
+    jobs = PlanJobs(options);
+  }
   if (const auto fault = CheckFiles(RunInputs(options), RunOutputs(options, jobs), closed)) {
     Report(*fault);
     return kExitFailed;
@@ -191,6 +198,7 @@ int Run(const Options& options, const ClosedStreams& closed) {
         Report(warning);
       },
       texture ? &*texture : nullptr};
+  if (video) return RenderVideo(options, context, bar, watch, summary);
   if (options.animate) return Animate(options, jobs, context, bar, watch, summary);
   return RenderBatch(jobs, context, options.check, bar, watch, summary);
 }

@@ -1,0 +1,102 @@
+#include "render/video_run.h"
+
+#include <string>
+#include <vector>
+
+#include "image/image_format.h"
+#include "image/image_rows.h"
+#include "image/output_file.h"
+#include "image/video_reader.h"
+#include "image/video_writer.h"
+#include "render/drawn_depth.h"
+
+namespace veldan {
+namespace {
+
+// An indexed frame in the palette's colours, as the video carries only colour.
+std::vector<std::uint8_t> Colored(const RenderedPicture& picture, const Colors256& palette) {
+  if (!picture.indexed) return picture.pixels;
+  std::vector<std::uint8_t> rgb(picture.pixels.size() * 3);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    const auto& c = palette[picture.pixels[i]];
+    rgb[3 * i] = c.red;
+    rgb[3 * i + 1] = c.green;
+    rgb[3 * i + 2] = c.blue;
+  }
+  return rgb;
+}
+
+void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
+               std::string& frameName) {
+  const std::string& input = o.depths.front();
+  VideoReader reader(input);
+  VideoSettings settings{reader.Width(), reader.Height(),   o.fps > 0 ? o.fps : reader.Fps(),
+                         o.crf,          o.chroma == "444", o.inPlace};
+  VideoWriter writer(o.output, settings);
+  const std::int64_t total = reader.FrameCount();
+  DrawnDepth depth{reader.Width(), reader.Height(), {}, {}, false, true};
+  RenderJob job{input, o.output};
+  job.drawn = &depth;
+  std::int64_t made = 0;
+  while (true) {
+    frameName = "frame " + std::to_string(made + 1);
+    if (!reader.Next(depth.pixels)) break;
+    if (context.cancel.load()) throw RenderCancelled();
+    bar.StartFile(input + " " + frameName, static_cast<int>(made + 1),
+                  static_cast<int>(total > 0 ? total : made + 1));
+    writer.Add(Colored(RenderPicture(job, context), context.palette));
+    ++made;
+  }
+  if (made == 0) throw ImageError("holds no frames");
+  if (context.cancel.load()) throw RenderCancelled();
+  writer.Commit();
+}
+
+}  // namespace
+
+bool IsVideoRun(const Options& o) {
+  return (o.depths.size() == 1 && IsVideoExtension(LowerExtension(o.depths.front()))) ||
+         (!o.output.empty() && IsVideoOutputExtension(LowerExtension(o.output)));
+}
+
+void CheckVideo(const Options& o) {
+  if (o.Drawn() || o.animate || o.View() || !o.reveal.empty()) {
+    throw UsageError("a video is made from a depth video alone: leave out " +
+                     std::string(o.Drawn()   ? o.DrawnBy()
+                                 : o.animate ? "--animate"
+                                 : o.View()  ? "--view"
+                                             : "--reveal"));
+  }
+  if (o.output.empty() || !IsVideoOutputExtension(LowerExtension(o.output))) {
+    throw UsageError("a depth video makes a video: give -o FILE.mp4 or -o FILE.webm");
+  }
+  if (o.depths.size() != 1 || !IsVideoExtension(LowerExtension(o.depths.front()))) {
+    throw UsageError("a video is made from one depth video (.mp4 .webm .mkv .mov .avi)");
+  }
+}
+
+int RenderVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
+                const SignalWatch& watch, const RunSummary& summary) {
+  std::string frameName;
+  try {
+    MakeVideo(o, context, bar, frameName);
+  } catch (const RenderCancelled&) {
+    bar.Clear();
+    return watch.Interrupted(o.output);
+  } catch (const ImageError& e) {
+    bar.Clear();
+    Report(o.depths.front() + ": " + e.what());
+    summary.Made(0, 1, 1);
+    return kExitFailed;
+  } catch (const OutputError& e) {
+    bar.Clear();
+    Report(o.output + ": " + e.what());
+    summary.Made(0, 1, 1);
+    return kExitFailed;
+  }
+  bar.Clear();
+  summary.Made(1, 1, 0, "a video");
+  return 0;
+}
+
+}  // namespace veldan
