@@ -25,11 +25,8 @@ constexpr int kHalfWindowY = 3;
 // and three times the true separation match almost as well.
 constexpr float kClearly = 0.7f;
 constexpr float kClearMargin = 0.5f;
-// Rows computed together: every separation is tried on one band before the next;
-// a band's searches stay in the cache while it is.
+// Rows computed together: every separation is tried on one band before the next.
 constexpr int kBandRows = 32;
-// Rows of each band of the sample that finds the separations in use.
-constexpr int kSampleRows = 16;
 constexpr float kNone = std::numeric_limits<float>::infinity();
 
 inline int Diff(const std::uint8_t* a, const std::uint8_t* b) {
@@ -572,15 +569,13 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
 }
 
 // The narrowest and the widest separation that many of `values` share (`share` of
-// them within 2% of it; `tight`: within 2% beyond it, so that the edge lies where the
-// mass is, not as far out as its neighbourhood reaches): a few wrong matches beyond
-// them do not count.
+// them within 2% of it): a few wrong matches beyond them do not count.
 struct MassEdges {
   float narrowest = 0;
   float widest = 0;
 };
 
-MassEdges EdgesOfMass(const std::vector<float>& values, bool tight = false, double share = 0.02) {
+MassEdges EdgesOfMass(const std::vector<float>& values, double share = 0.02) {
   if (values.empty()) return MassEdges{};
   const float top = *std::max_element(values.begin(), values.end());
   const auto last = static_cast<std::size_t>(std::max(0.0f, top));
@@ -588,24 +583,19 @@ MassEdges EdgesOfMass(const std::vector<float>& values, bool tight = false, doub
   for (float v : values) ++below[static_cast<std::size_t>(std::max(0.0f, v)) + 1];
   for (std::size_t b = 1; b < below.size(); ++b) below[b] += below[b - 1];
   const auto enough = static_cast<int>(share * static_cast<double>(values.size()));
-  auto below2 = [&](std::size_t b) {
+  auto around = [&](std::size_t b) {
     const std::size_t reach = std::max<std::size_t>(1, b / 50);
-    return below[tight ? b + 1 : std::min(last + 1, b + reach + 1)] -
-           below[b > reach ? b - reach : 0];
-  };
-  auto above2 = [&](std::size_t b) {
-    const std::size_t reach = std::max<std::size_t>(1, b / 50);
-    return below[std::min(last + 1, b + reach + 1)] - below[tight || b <= reach ? b : b - reach];
+    return below[std::min(last + 1, b + reach + 1)] - below[b > reach ? b - reach : 0];
   };
   MassEdges edges{Percentile(values, 0.5), Percentile(values, 0.5)};
   for (std::size_t b = 0; b <= last; ++b) {
-    if (below2(b) > enough) {
+    if (around(b) > enough) {
       edges.narrowest = static_cast<float>(b);
       break;
     }
   }
   for (std::size_t b = last + 1; b-- > 0;) {
-    if (above2(b) > enough) {
+    if (around(b) > enough) {
       edges.widest = static_cast<float>(b);
       break;
     }
@@ -624,7 +614,7 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
                               const std::atomic<bool>& cancel) {
   const int width = picture.width;
   const int count = std::clamp(picture.height / 160, 1, 16);
-  const int rows = std::min(picture.height, kSampleRows);
+  const int rows = std::min(picture.height, kBandRows / 2);
   std::vector<PixelSearch> results(static_cast<std::size_t>(count * rows) *
                                    static_cast<std::size_t>(width));
   std::vector<Band> bands;
@@ -637,23 +627,20 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
   }
   SearchBands(picture, bands, lo, hi, jobs, cancel, nullptr);
   std::vector<float> trusted;
-  const int edge = (hi + 1) / 2 + kHalfWindowX;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
-    // Pixels nearer the edges than half the widest separation miss the wider ones.
-    if (x < edge || x >= width - edge) continue;
+    // Pixels nearer the edges than a third of the width miss the wider separations.
+    if (x < width / 3 || x >= width - width / 3) continue;
     if (Confident(results[i], true)) trusted.push_back(static_cast<float>(results[i].separation));
   }
   if (trusted.empty()) return SampleRange{static_cast<float>(lo), static_cast<float>(hi)};
-  // The true separations lie no lower than half the typical one: a nearer pattern
-  // would fuse at twice its separation too, and makers keep their shifts within half
-  // the repeat. Wrong matches at small separations (where a smooth pattern resembles
-  // itself, or beside steep edges) lie below that and are few; pairs two links apart
-  // lie near twice it.
+  // The true separations lie within a factor of 1.6 of the typical one. Wrong matches
+  // at small separations (where a smooth pattern resembles itself, or beside steep
+  // edges) lie below it and are few; pairs two links apart lie near twice it.
   const float typical = Percentile(trusted, 0.5);
   std::vector<float> credible;
   for (float t : trusted) {
-    if (t >= typical / 2.05f && t <= 1.5f * typical) credible.push_back(t);
+    if (t >= typical / 1.6f && t <= 1.5f * typical) credible.push_back(t);
   }
   const MassEdges edges = EdgesOfMass(credible);
   return SampleRange{edges.narrowest, edges.widest};
@@ -677,10 +664,11 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     lo = std::max(smin, settings.repeatHint / 2);
     hi = std::min(smax, 2 * settings.repeatHint);
   }
-  // The search proper reaches a little past the widest separation in use: further
-  // out, windows across the seam of links from the centre find wrong matches.
+  // The search proper stays below twice the narrowest separation, where pairs two
+  // links apart match exactly, but reaches past the widest.
   const SampleRange sample = SampleSeparations(picture, lo, hi, settings.jobs, cancel);
-  const float top = 1.08f * sample.widest + 2;
+  const float top = std::max(std::min(1.9f * sample.narrowest, 1.3f * sample.widest + 2),
+                             1.08f * sample.widest + 2);
   hi = std::clamp(static_cast<int>(std::floor(top)), lo, hi);
   lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
 
@@ -723,7 +711,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
       if (trusted[i]) middle.push_back(out.separation[i]);
     }
   }
-  const MassEdges used = EdgesOfMass(middle, true);
+  const MassEdges used = EdgesOfMass(middle);
   out.farPlane = static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
   const int edge = static_cast<int>(std::lround(used.widest / 2));
   std::vector<float> trustedValues;

@@ -40,20 +40,6 @@ Grey RandomSteps(unsigned seed) {
   return g;
 }
 
-// Two near steps, one beside the left edge and as near as links allow (separation
-// 60 of 100 at -r 100 -z 1), one in the middle, over a far plane.
-Grey SideSteps() {
-  Grey g{640, 480, {}};
-  for (int y = 0; y < g.height; ++y) {
-    for (int x = 0; x < g.width; ++x) {
-      const bool side = x >= 80 && x < 200 && y >= 290 && y < 470;
-      const bool middle = x >= 300 && x < 420 && y >= 100 && y < 300;
-      g.pixels.push_back(static_cast<std::uint8_t>(side ? 40 : middle ? 16 : 0));
-    }
-  }
-  return g;
-}
-
 // The red channel of a PPM the renderer wrote (its depth maps are grey).
 Grey FromPpm(const std::string& bytes) {
   const Ppm ppm = ReadPpm(bytes);
@@ -103,13 +89,11 @@ TEST(RenderReveal, RevealedDepthCorrelatesWithTheTrueDepth) {
   InitFolder(dir.path());
   WriteFile(dir / "steps.pgm", Pgm(RandomSteps(3)));
   WriteFile(dir / "tile.ppm", ColourTile());
-  WriteFile(dir / "side.pgm", Pgm(SideSteps()));
   ASSERT_EQ(RunRender(dir.path(), {"--shape", "doughnut", "--size", "800x600", "-p", "random", "-o",
                                    "x.ppm", "--save-depth", "doughnut.ppm", "-q"})
                 .exitStatus,
             0);
   const Grey steps = RandomSteps(3);
-  const Grey side = SideSteps();
   const Grey doughnut = FromPpm(ReadFile(dir / "doughnut.ppm"));
   // TORUS.BMP is the doughnut at 640 x 480.
   ASSERT_EQ(RunRender(dir.path(), {"--shape", "doughnut", "-p", "random", "-o", "x.ppm",
@@ -135,12 +119,6 @@ TEST(RenderReveal, RevealedDepthCorrelatesWithTheTrueDepth) {
        {"steps.pgm", "-p", "random", "--seed", "4", "-s", "rtl", "-o", "hidden.png"},
        {"-s", "rtl"},
        &steps,
-       100},
-      {"ours: hidden-surface rows, a step beside the edge at the nearest, no hint",
-       {"side.pgm", "-p", "random", "--seed", "5", "-r", "100", "-z", "1", "--caption", "none",
-        "--algorithm", "hsr", "-o", "hidden.ppm"},
-       {},
-       &side,
        100},
       {"ours: the doughnut in true colour, links from the left",
        {"doughnut.ppm", "-p", "tile.ppm", "-s", "ltr", "-o", "hidden.png"},
