@@ -5,11 +5,13 @@ find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PA
 find_path(STB_INCLUDE_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(GLOB_RECURSE STUDIO_CORE_SOURCES CONFIGURE_DEPENDS src/core/*.cpp src/pc/*.cpp)
 file(GLOB STUDIO_IMAGE_SOURCES CONFIGURE_DEPENDS src/image/*.cpp)
-# The readers and writers that need libpng, libjpeg, giflib or FreeType; src/studio has
-# the browser's own.
+# The readers and writers that need libpng, libjpeg, giflib, FreeType or FFmpeg; src/studio
+# has the browser's own.
 list(FILTER STUDIO_IMAGE_SOURCES EXCLUDE REGEX
-     "/(png_rows|jpeg_rows|png_sink|gif_writer|text_shaping|text_depth)\\.cpp$")
+     "/(png_rows|jpeg_rows|png_sink|gif_writer|text_shaping|text_depth|video_reader|video_writer)\\.cpp$")
 file(GLOB STUDIO_RENDER_SOURCES CONFIGURE_DEPENDS src/render/*.cpp src/studio/*.cpp)
+# A video run needs FFmpeg: src/studio says no to it.
+list(FILTER STUDIO_RENDER_SOURCES EXCLUDE REGEX "/render/video_run\\.cpp$")
 add_executable(veldan_studio src/render_main.cpp ${STUDIO_CORE_SOURCES} ${STUDIO_IMAGE_SOURCES}
                              ${STUDIO_RENDER_SOURCES})
 target_include_directories(veldan_studio PRIVATE src)
