@@ -19,6 +19,8 @@ struct VideoFrames {
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   int stream = -1;
+  int width = 0;  // as opened: the decoder's own may change with a frame that changes size
+  int height = 0;
   std::int64_t decoded = 0;
   bool drained = false;  // the file's end was handed to the decoder
 
@@ -53,12 +55,14 @@ void OpenDecoder(VideoFrames& f) {
     throw ImageError("cannot decode its video: " + AvText(e));
   }
   if (f.codec->width <= 0 || f.codec->height <= 0) throw ImageError("its video has no size");
+  f.width = f.codec->width;
+  f.height = f.codec->height;
 }
 
 // The frame's luma as 8-bit depths: swscale maps grey, 16-bit grey and colour alike.
 void ToDepths(VideoFrames& f, std::vector<std::uint8_t>& depths) {
   const AVFrame& in = *f.frame;
-  if (in.width != f.codec->width || in.height != f.codec->height) {
+  if (in.width != f.width || in.height != f.height) {
     throw ImageError("frame " + std::to_string(f.decoded + 1) + " changes the video's size");
   }
   f.scale = sws_getCachedContext(f.scale, in.width, in.height,
@@ -87,10 +91,10 @@ VideoReader::VideoReader(const std::string& path) : frames_(std::make_unique<Vid
 VideoReader::~VideoReader() = default;
 
 int VideoReader::Width() const {
-  return frames_->codec->width;
+  return frames_->width;
 }
 int VideoReader::Height() const {
-  return frames_->codec->height;
+  return frames_->height;
 }
 
 double VideoReader::Fps() const {

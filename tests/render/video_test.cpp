@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "image/image_rows.h"
 #include "image/video_reader.h"
 #include "image/video_writer.h"
 #include "render/render_run.h"
@@ -174,6 +176,34 @@ TEST(RenderVideo, ABrokenDepthVideoIsToldAndLeavesNoFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
             3);
+}
+
+// Two raw H.264 streams of different sizes one after the other: the decoder takes the
+// second size on, and its frames are refused, named, rather than handed on at the wrong size.
+TEST(RenderVideo, AFrameThatChangesTheVideosSizeIsNamed) {
+  TempDir dir;
+  for (const char* size : {"64x48", "32x24"}) {
+    const std::string command = "ffmpeg -v error -f lavfi -i testsrc=size=" + std::string(size) +
+                                ":rate=10 -frames:v 3 -c:v libx264 -pix_fmt yuv420p '" +
+                                (dir / size).string() + ".h264'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  WriteFile(dir / "both.h264", ReadFile(dir / "64x48.h264") + ReadFile(dir / "32x24.h264"));
+  VideoReader reader((dir / "both.h264").string());
+  ASSERT_EQ(reader.Width(), 64);
+  std::vector<std::uint8_t> frame;
+  int read = 0;
+  try {
+    while (reader.Next(frame)) {
+      ASSERT_EQ(frame.size(), 64u * 48u);
+      ++read;
+    }
+    ADD_FAILURE() << "the second size was not told";
+  } catch (const ImageError& error) {
+    EXPECT_EQ(std::string(error.what()), "frame 4 changes the video's size");
+  }
+  EXPECT_EQ(read, 3);
+  EXPECT_EQ(reader.Width(), 64);
 }
 
 // The size of the new file a run is writing beside its output, 0 while there is none.
