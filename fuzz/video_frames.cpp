@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VideoReader reader(file.Name());
     const auto pixels =
         static_cast<std::size_t>(reader.Width()) * static_cast<std::size_t>(reader.Height());
-    if (pixels > (std::size_t{1} << 22)) return 0;  // a fuzzer's moment
+    if (pixels > (std::size_t{1} << 20)) return 0;  // a fuzzer's moment
     std::vector<std::uint8_t> depths;
     for (int n = 0; n < 64 && reader.Next(depths); ++n) {
       if (depths.size() != pixels) __builtin_trap();

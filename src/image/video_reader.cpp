@@ -51,6 +51,13 @@ void OpenDecoder(VideoFrames& f) {
   if (!f.codec || !f.packet || !f.frame) throw ImageError("out of memory");
   avcodec_parameters_to_context(f.codec, f.format->streams[f.stream]->codecpar);
   f.codec->thread_count = 2;  // a depth video decodes fast; each thread holds frames
+  // A frame larger than the stream says is refused before its buffers are taken: a few
+  // bytes claiming a huge frame would otherwise cost gigabytes, to be refused anyway.
+  // The margin covers the decoders' own rounding up of the width and height.
+  if (f.codec->width > 0 && f.codec->height > 0) {
+    f.codec->max_pixels =
+        (std::int64_t{f.codec->width} + 256) * (std::int64_t{f.codec->height} + 256);
+  }
   if (const int e = avcodec_open2(f.codec, decoder, nullptr); e < 0) {
     throw ImageError("cannot decode its video: " + AvText(e));
   }

@@ -1,7 +1,9 @@
 #include "image/video_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "image/output_file.h"
 
@@ -25,7 +27,10 @@ struct VideoEncoder {
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   std::int64_t frames = 0;
-  std::string fault;  // the OutputFile's error, kept while the C muxer unwinds
+  int width = 0;  // the frames' own size; the encoder's may be a pixel larger each way
+  int height = 0;
+  std::vector<std::uint8_t> padded;  // a frame widened to the encoder's size
+  std::string fault;                 // the OutputFile's error, kept while the C muxer unwinds
 
   VideoEncoder(const std::string& path, bool inPlace) : file(path, inPlace) {}
   ~VideoEncoder() {
@@ -97,8 +102,10 @@ void OpenCodec(VideoEncoder& e, const VideoSettings& s, bool webm) {
   if (!codec) throw OutputError(std::string("no ") + (webm ? "VP9" : "H.264") + " encoder");
   e.codec = avcodec_alloc_context3(codec);
   if (!e.codec) throw OutputError("out of memory");
-  e.codec->width = s.width;
-  e.codec->height = s.height;
+  // H.264's 4:2:0 takes even sizes only: an odd frame gets its last column or row twice.
+  const bool even = !webm && !s.chroma444;
+  e.codec->width = even ? (s.width + 1) / 2 * 2 : s.width;
+  e.codec->height = even ? (s.height + 1) / 2 * 2 : s.height;
   const AVRational rate = av_d2q(s.fps, 100000);
   e.codec->time_base = av_inv_q(rate);
   e.codec->framerate = rate;
@@ -136,12 +143,31 @@ void Drain(VideoEncoder& e) {
   }
 }
 
+// `rgb` at the encoder's size: the frame itself, or a copy with its edges repeated.
+const std::uint8_t* AtEncoderSize(VideoEncoder& e, const std::vector<std::uint8_t>& rgb) {
+  const int w = e.codec->width;
+  const int h = e.codec->height;
+  if (w == e.width && h == e.height) return rgb.data();
+  const auto row = static_cast<std::size_t>(e.width) * 3;
+  e.padded.resize(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* from =
+        rgb.data() + static_cast<std::size_t>(std::min(y, e.height - 1)) * row;
+    std::uint8_t* to = e.padded.data() + static_cast<std::size_t>(y) * w * 3;
+    std::copy(from, from + row, to);
+    std::copy(from + row - 3, from + row, to + row);  // used only when the width was odd
+  }
+  return e.padded.data();
+}
+
 }  // namespace
 
 VideoWriter::VideoWriter(const std::string& path, const VideoSettings& s)
     : encoder_(std::make_unique<VideoEncoder>(path, s.inPlace)) {
   av_log_set_level(AV_LOG_QUIET);
   VideoEncoder& e = *encoder_;
+  e.width = s.width;
+  e.height = s.height;
   const auto dot = path.find_last_of('.');
   const bool webm = dot != std::string::npos && path.substr(dot + 1) == "webm";
   Check(e, avformat_alloc_output_context2(&e.format, nullptr, webm ? "webm" : "mp4", nullptr),
@@ -171,11 +197,12 @@ VideoWriter::VideoWriter(const std::string& path, const VideoSettings& s)
   e.packet = av_packet_alloc();
   if (!e.frame || !e.packet) throw OutputError("out of memory");
   e.frame->format = e.codec->pix_fmt;
-  e.frame->width = s.width;
-  e.frame->height = s.height;
+  e.frame->width = e.codec->width;
+  e.frame->height = e.codec->height;
   Check(e, av_frame_get_buffer(e.frame, 0), "out of memory");
-  e.scale = sws_getContext(s.width, s.height, AV_PIX_FMT_RGB24, s.width, s.height, e.codec->pix_fmt,
-                           SWS_BICUBIC, nullptr, nullptr, nullptr);
+  e.scale =
+      sws_getContext(e.codec->width, e.codec->height, AV_PIX_FMT_RGB24, e.codec->width,
+                     e.codec->height, e.codec->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
   if (!e.scale) throw OutputError("cannot convert the frames' colours");
 }
 
@@ -184,7 +211,7 @@ VideoWriter::~VideoWriter() = default;
 void VideoWriter::Add(const std::vector<std::uint8_t>& rgb) {
   VideoEncoder& e = *encoder_;
   Check(e, av_frame_make_writable(e.frame), "out of memory");
-  const std::uint8_t* planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
+  const std::uint8_t* planes[4] = {AtEncoderSize(e, rgb), nullptr, nullptr, nullptr};
   const int strides[4] = {e.codec->width * 3, 0, 0, 0};
   sws_scale(e.scale, planes, strides, 0, e.codec->height, e.frame->data, e.frame->linesize);
   e.frame->pts = e.frames++;

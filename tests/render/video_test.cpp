@@ -206,6 +206,30 @@ TEST(RenderVideo, AFrameThatChangesTheVideosSizeIsNamed) {
   EXPECT_EQ(reader.Width(), 64);
 }
 
+// H.264's 4:2:0 takes even sizes only: an odd depth video still makes an MP4, a pixel
+// wider and taller with its last column and row repeated; a WebM keeps the odd size.
+TEST(RenderVideo, AnOddSizedDepthVideoMakesBothVideos) {
+  TempDir dir;
+  {
+    VideoWriter writer((dir / "odd.webm").string(), VideoSettings{201, 117, 10, 0, false, false});
+    const std::vector<std::uint8_t> flat(201 * 117 * 3, 30);
+    for (int n = 0; n < 3; ++n) writer.Add(flat);
+    writer.Commit();
+  }
+  struct Case {
+    std::string output;
+    std::string size;
+  };
+  for (const Case& c : {Case{"hidden.mp4", "width=202\nheight=118\n"},
+                        Case{"hidden.webm", "width=201\nheight=117\n"}}) {
+    SCOPED_TRACE(c.output);
+    const RenderRun run = RunRender(dir.path(), {"odd.webm", "-o", c.output, "-q"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_NE(Probe(dir / c.output).find(c.size), std::string::npos) << Probe(dir / c.output);
+    EXPECT_EQ(Lumas(dir / c.output).size(), 3u);
+  }
+}
+
 // The size of the new file a run is writing beside its output, 0 while there is none.
 std::uintmax_t TemporarySize(const std::filesystem::path& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
