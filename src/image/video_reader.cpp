@@ -1,12 +1,15 @@
 #include "image/video_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "image/image_rows.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libswscale/swscale.h>
 }
 
@@ -22,7 +25,8 @@ struct VideoFrames {
   int width = 0;  // as opened: the decoder's own may change with a frame that changes size
   int height = 0;
   std::int64_t decoded = 0;
-  bool drained = false;  // the file's end was handed to the decoder
+  std::vector<std::uint8_t> scaled;  // swscale's output, in rows padded as it needs
+  bool drained = false;              // the file's end was handed to the decoder
 
   ~VideoFrames() {
     sws_freeContext(scale);
@@ -41,10 +45,27 @@ std::string AvText(int code) {
   return text;
 }
 
+// What a depth video may be: the containers and codecs of video files, and nothing that
+// opens further files or addresses (playlists, concatenations, network streams), nor the
+// decoders of exotic formats no depth video is made in.
+constexpr const char* kContainers =
+    "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,h264,hevc,ivf,mpegts,nut,yuv4mpegpipe";
+constexpr const char* kDecoders =
+    "h264,hevc,vp8,vp9,libvpx,libvpx-vp9,av1,libdav1d,libaom-av1,ffv1,mpeg4,mpeg2video,mjpeg,"
+    "png,rawvideo,prores,huffyuv,ffvhuff,utvideo,dnxhd,qtrle";
+
+bool AllowedDecoder(const char* name) {
+  return av_match_list(name, kDecoders, ',') > 0;
+}
+
 void OpenDecoder(VideoFrames& f) {
   const AVCodec* decoder = nullptr;
   f.stream = av_find_best_stream(f.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (f.stream < 0 || !decoder) throw ImageError("holds no video stream");
+  if (!AllowedDecoder(decoder->name)) {
+    throw ImageError(std::string("its video is in ") + decoder->name +
+                     ", which is not read: give H.264, H.265, VP8, VP9, AV1, FFV1 or PNG frames");
+  }
   f.codec = avcodec_alloc_context3(decoder);
   f.packet = av_packet_alloc();
   f.frame = av_frame_alloc();
@@ -76,18 +97,36 @@ void ToDepths(VideoFrames& f, std::vector<std::uint8_t>& depths) {
                                  static_cast<AVPixelFormat>(in.format), in.width, in.height,
                                  AV_PIX_FMT_GRAY8, SWS_POINT, nullptr, nullptr, nullptr);
   if (!f.scale) throw ImageError("frame " + std::to_string(f.decoded + 1) + ": unreadable pixels");
-  depths.resize(static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height));
-  std::uint8_t* planes[4] = {depths.data(), nullptr, nullptr, nullptr};
-  int strides[4] = {in.width, 0, 0, 0};
+  // swscale's vector code writes whole blocks, past the end of a row of odd width: it
+  // writes into rows of a padded stride, copied out to the depths.
+  const std::size_t width = static_cast<std::size_t>(in.width);
+  const std::size_t stride = (width + 63) / 64 * 64;
+  f.scaled.resize(stride * (static_cast<std::size_t>(in.height) + 1));
+  std::uint8_t* planes[4] = {f.scaled.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {static_cast<int>(stride), 0, 0, 0};
   sws_scale(f.scale, in.data, in.linesize, 0, in.height, planes, strides);
+  depths.resize(width * static_cast<std::size_t>(in.height));
+  for (std::size_t y = 0; y < static_cast<std::size_t>(in.height); ++y) {
+    std::copy_n(f.scaled.data() + y * stride, width, depths.data() + y * width);
+  }
 }
 
 }  // namespace
 
 VideoReader::VideoReader(const std::string& path) : frames_(std::make_unique<VideoFrames>()) {
   av_log_set_level(AV_LOG_QUIET);
-  if (const int e = avformat_open_input(&frames_->format, path.c_str(), nullptr, nullptr); e < 0) {
-    throw ImageError("cannot open the video: " + AvText(e));
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", kContainers, 0);
+  av_dict_set(&options, "codec_whitelist", kDecoders, 0);
+  // "file:" first: a name with a colon in it is a file's, never a protocol's.
+  const std::string name = "file:" + path;
+  const int opened = avformat_open_input(&frames_->format, name.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
+    throw ImageError(opened == AVERROR_INVALIDDATA || opened == AVERROR(EINVAL)
+                         ? "is not a video in a container read here (MP4, MOV, MKV, WebM, AVI)"
+                         : "cannot open the video: " + AvText(opened));
   }
   if (const int e = avformat_find_stream_info(frames_->format, nullptr); e < 0) {
     throw ImageError("cannot read the video: " + AvText(e));

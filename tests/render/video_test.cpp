@@ -230,6 +230,31 @@ TEST(RenderVideo, AnOddSizedDepthVideoMakesBothVideos) {
   }
 }
 
+// A depth video is read as a file of the containers videos come in: a playlist naming other
+// files or addresses is refused, and a name with a colon in it is a file's, not a protocol's.
+TEST(RenderVideo, OnlyVideoFilesAreRead) {
+  TempDir dir;
+  {
+    VideoWriter writer((dir / "a:b.webm").string(), VideoSettings{64, 48, 10, 0, false, false});
+    for (int n = 0; n < 2; ++n) writer.Add(std::vector<std::uint8_t>(64 * 48 * 3, 30));
+    writer.Commit();
+  }
+  WriteFile(dir / "list.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile:" +
+                                  (dir / "a:b.webm").string() + "\n#EXT-X-ENDLIST\n");
+  struct Case {
+    std::string input;
+    int exitStatus;
+    std::string told;
+  };
+  for (const Case& c : {Case{"list.mp4", 1, "list.mp4: is not a video in a container read here"},
+                        Case{"a:b.webm", 0, ""}}) {
+    SCOPED_TRACE(c.input);
+    const RenderRun run = RunRender(dir.path(), {c.input, "-o", "hidden.mp4", "-q"});
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(c.told), std::string::npos) << run.stderrText;
+  }
+}
+
 // The size of the new file a run is writing beside its output, 0 while there is none.
 std::uintmax_t TemporarySize(const std::filesystem::path& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
