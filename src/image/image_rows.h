@@ -1,7 +1,8 @@
 #pragma once
 // A picture read one row at a time: what every reader of the renderer delivers.
 // Rows come as one byte per pixel (a palette index or a grey value) or three
-// (red, green, blue); alpha is dropped and 16-bit samples are scaled to 8 bits.
+// (red, green, blue); alpha is dropped and 16-bit samples are scaled to 8 bits, unless
+// a grey picture's reader is asked to keep them (Widen).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -33,7 +34,9 @@ struct ImageInfo {
   // bytes or more, rows bottom-up): its first 14 + 40 bytes as the program's records,
   // so that a hidden image made from it copies the fields the program copies.
   std::optional<BmpHeaders> programHeaders;
-  int BytesPerPixel() const { return kind == PixelKind::kRgb ? 3 : 1; }
+  // Grey rows of 16-bit samples, two bytes a pixel in the machine's order (Widen).
+  bool wide = false;
+  int BytesPerPixel() const { return kind == PixelKind::kRgb ? 3 : wide ? 2 : 1; }
   std::size_t RowBytes() const { return static_cast<std::size_t>(width) * BytesPerPixel(); }
 };
 
@@ -53,6 +56,10 @@ class ImageRows {
   // Rows from now on come in the other order (Info().bottomUp says which), where
   // the reader can turn them over; false where it cannot. Only before the first row.
   virtual bool Reverse() { return false; }
+  // Rows from now on keep a grey picture's samples of more than 8 bits, scaled to
+  // 0..65535 (Info().wide); false where the picture holds no such samples. Only before
+  // the first row.
+  virtual bool Widen() { return false; }
 };
 
 }  // namespace veldan

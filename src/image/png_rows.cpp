@@ -55,13 +55,20 @@ bool SetTransformsGuarded(png_structp png, png_infop info, int* passes) {
   if (setjmp(png_jmpbuf(png))) return false;
   const png_byte type = png_get_color_type(png, info);
   const png_byte depth = png_get_bit_depth(png, info);
-  if (depth == 16) png_set_scale_16(png);
   if (type == PNG_COLOR_TYPE_PALETTE && depth < 8) png_set_packing(png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (type & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
   *passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   return true;
+}
+
+// A 16-bit sample (big-endian, as the file holds it) scaled to 8 bits with libpng's own
+// rounding (png_set_scale_16), so that a picture reads as it did when libpng scaled it.
+std::uint8_t Scaled16(const std::uint8_t* sample) {
+  std::int32_t v = sample[0];
+  v += ((static_cast<std::int32_t>(sample[1]) - v + 128) * 65535) >> 24;
+  return static_cast<std::uint8_t>(v);
 }
 
 bool ReadRowGuarded(png_structp png, png_bytep row) {
@@ -88,7 +95,9 @@ struct PngRows::State {
   png_structp png = nullptr;
   png_infop pngInfo = nullptr;
   ImageInfo info;
-  std::size_t rowBytes = 0;  // as libpng delivers them
+  std::size_t rowBytes = 0;       // as libpng delivers them
+  bool sixteen = false;           // 16-bit samples, scaled or kept as each row is handed on
+  std::vector<std::uint8_t> raw;  // a row of 16-bit samples as libpng delivers it
   std::int64_t rowsRead = 0;
   std::vector<std::uint8_t> whole;  // an interlaced picture, read at the start
 
@@ -144,7 +153,11 @@ PngRows::PngRows(std::unique_ptr<ByteSource> source) : state_(std::make_unique<S
   s.info.bottomUp = false;
   if (s.info.width <= 0 || s.info.height <= 0) throw ImageError("has no pixels");
   s.rowBytes = png_get_rowbytes(s.png, s.pngInfo);
-  if (s.rowBytes != s.info.RowBytes()) throw ImageError("unsupported PNG pixel layout");
+  s.sixteen = png_get_bit_depth(s.png, s.pngInfo) == 16;
+  if (s.rowBytes != s.info.RowBytes() * (s.sixteen ? 2 : 1)) {
+    throw ImageError("unsupported PNG pixel layout");
+  }
+  if (s.sixteen) s.raw.resize(s.rowBytes);
   if (passes > 1) {
     const auto bytes =
         static_cast<std::uint64_t>(s.rowBytes) * static_cast<std::uint64_t>(s.info.height);
@@ -162,15 +175,34 @@ const ImageInfo& PngRows::Info() const {
   return state_->info;
 }
 
+bool PngRows::Widen() {
+  State& s = *state_;
+  if (!s.sixteen || s.info.kind != PixelKind::kGrey || s.rowsRead > 0) return false;
+  s.info.wide = true;
+  return true;
+}
+
 void PngRows::ReadRow(std::span<std::uint8_t> row) {
   State& s = *state_;
   if (s.rowsRead >= s.info.height) throw ImageError("read past the last row");
   const std::int64_t r = s.rowsRead++;
+  std::uint8_t* into = s.sixteen ? s.raw.data() : row.data();
   if (!s.whole.empty()) {
-    std::memcpy(row.data(), s.whole.data() + static_cast<std::size_t>(r) * s.rowBytes, s.rowBytes);
-    return;
+    std::memcpy(into, s.whole.data() + static_cast<std::size_t>(r) * s.rowBytes, s.rowBytes);
+  } else if (!ReadRowGuarded(s.png, into)) {
+    s.Fail("damaged PNG data");
   }
-  if (!ReadRowGuarded(s.png, row.data())) s.Fail("damaged PNG data");
+  if (!s.sixteen) return;
+  const std::size_t samples = s.rowBytes / 2;
+  for (std::size_t i = 0; i < samples; ++i) {
+    const std::uint8_t* sample = s.raw.data() + 2 * i;
+    if (s.info.wide) {
+      const auto v = static_cast<std::uint16_t>(sample[0] << 8 | sample[1]);
+      std::memcpy(row.data() + 2 * i, &v, 2);
+    } else {
+      row[i] = Scaled16(sample);
+    }
+  }
 }
 
 }  // namespace veldan

@@ -1,6 +1,7 @@
 #pragma once
 // PNG files read row by row through libpng: grey of 1 to 16 bits, palette, RGB and
-// RGBA (alpha is dropped, 16-bit samples scaled to 8 bits, small greys widened).
+// RGBA (alpha is dropped, 16-bit samples scaled to 8 bits unless a grey picture's are
+// kept (Widen), small greys widened).
 #include <memory>
 
 #include "image/byte_source.h"
@@ -15,6 +16,7 @@ class PngRows : public ImageRows {
   ~PngRows() override;
   const ImageInfo& Info() const override;
   void ReadRow(std::span<std::uint8_t> row) override;
+  bool Widen() override;
 
  private:
   struct State;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,17 @@ struct PnmRows::State {
   std::uint8_t Scale(std::uint32_t v) const {
     if (v > maxval) v = maxval;
     return static_cast<std::uint8_t>((std::uint64_t{v} * 255 + maxval / 2) / maxval);
+  }
+  // Sample `c` of pixel `x` into a row handed on: 0..255, or 0..65535 in a wide row.
+  void Put(std::span<std::uint8_t> row, std::size_t x, int c, std::uint32_t v) const {
+    if (!info.wide) {
+      const std::size_t channels = info.kind == PixelKind::kRgb ? 3 : 1;
+      row[x * channels + static_cast<std::size_t>(c)] = Scale(v);
+      return;
+    }
+    v = std::min(v, maxval);
+    const auto wide = static_cast<std::uint16_t>((std::uint64_t{v} * 65535 + maxval / 2) / maxval);
+    std::memcpy(row.data() + 2 * x, &wide, 2);
   }
 };
 
@@ -202,12 +214,22 @@ const ImageInfo& PnmRows::Info() const {
   return state_->info;
 }
 
+bool PnmRows::Widen() {
+  State& s = *state_;
+  if (s.maxval <= 255 || s.info.kind != PixelKind::kGrey || s.bitmap || s.pamBitmap ||
+      s.rowsRead > 0) {
+    return false;
+  }
+  s.info.wide = true;
+  return true;
+}
+
 void PnmRows::ReadRow(std::span<std::uint8_t> row) {
   State& s = *state_;
   if (s.rowsRead >= s.info.height) throw ImageError("read past the last row");
   ++s.rowsRead;
   const auto w = static_cast<std::size_t>(s.info.width);
-  const int outChannels = s.info.BytesPerPixel();
+  const int outChannels = s.info.kind == PixelKind::kRgb ? 3 : 1;
   if (s.plain) {
     for (std::size_t x = 0; x < w; ++x) {
       for (int c = 0; c < s.depth; ++c) {
@@ -231,7 +253,7 @@ void PnmRows::ReadRow(std::span<std::uint8_t> row) {
         } catch (const ImageError&) {
           throw ImageError("truncated: a row is missing");
         }
-        row[x * static_cast<std::size_t>(outChannels) + static_cast<std::size_t>(c)] = s.Scale(v);
+        s.Put(row, x, c, v);
       }
     }
     return;
@@ -252,9 +274,11 @@ void PnmRows::ReadRow(std::span<std::uint8_t> row) {
     for (int c = 0; c < outChannels; ++c) {
       const std::size_t i = x * depth + static_cast<std::size_t>(c);
       std::uint32_t v = wide ? (std::uint32_t{p[2 * i]} << 8) | p[2 * i + 1] : p[i];
-      std::uint8_t out = s.Scale(v);
-      if (s.pamBitmap) out = v ? 255 : 0;
-      row[x * static_cast<std::size_t>(outChannels) + static_cast<std::size_t>(c)] = out;
+      if (s.pamBitmap) {
+        row[x * static_cast<std::size_t>(outChannels) + static_cast<std::size_t>(c)] = v ? 255 : 0;
+      } else {
+        s.Put(row, x, c, v);
+      }
     }
   }
 }

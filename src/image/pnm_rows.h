@@ -1,7 +1,7 @@
 #pragma once
 // Netpbm files read row by row: PBM, PGM and PPM, plain (P1-P3) and raw (P4-P6),
 // and PAM (P7) of the tuple types BLACKANDWHITE, GRAYSCALE and RGB, with or without
-// alpha. Maxvals up to 65535 are scaled to 0..255.
+// alpha. Maxvals up to 65535 are scaled to 0..255, or a grey picture's to 0..65535 (Widen).
 #include <memory>
 
 #include "image/byte_source.h"
@@ -15,6 +15,7 @@ class PnmRows : public ImageRows {
   ~PnmRows() override;
   const ImageInfo& Info() const override;
   void ReadRow(std::span<std::uint8_t> row) override;
+  bool Widen() override;
 
  private:
   struct State;

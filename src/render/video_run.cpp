@@ -8,6 +8,7 @@
 #include "image/output_file.h"
 #include "image/video_reader.h"
 #include "image/video_writer.h"
+#include "render/depth_frames.h"
 #include "render/drawn_depth.h"
 
 namespace veldan {
@@ -29,25 +30,26 @@ std::vector<std::uint8_t> Colored(const RenderedPicture& picture, const Colors25
 void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
                std::string& frameName) {
   const std::string& input = o.depths.front();
-  VideoReader reader(input);
-  VideoSettings settings{reader.Width(), reader.Height(),   o.fps > 0 ? o.fps : reader.Fps(),
-                         o.crf,          o.chroma == "444", o.inPlace};
+  const std::unique_ptr<DepthFrames> frames =
+      OpenDepthFrames(o.depths, context.settings.depth, context.cancel);
+  VideoSettings settings{frames->Width(), frames->Height(),  o.fps > 0 ? o.fps : frames->Fps(),
+                         o.crf,           o.chroma == "444", o.inPlace};
   VideoWriter writer(o.output, settings);
-  const std::int64_t total = reader.FrameCount();
-  DrawnDepth depth{reader.Width(), reader.Height(), {}, {}, false, true};
+  const std::int64_t total = frames->Count();
+  DrawnDepth depth{frames->Width(), frames->Height(), {}, {}, false, true};
   RenderJob job{input, o.output};
   job.drawn = &depth;
   std::int64_t made = 0;
   while (true) {
     frameName = "frame " + std::to_string(made + 1);
-    if (!reader.Next(depth.pixels)) break;
+    if (!frames->Next(depth.pixels)) break;
     if (context.cancel.load()) throw RenderCancelled();
-    bar.StartFile(input + " " + frameName, static_cast<int>(made + 1),
-                  static_cast<int>(total > 0 ? total : made + 1));
+    bar.StartFile(frames->Current(), static_cast<int>(made + 1),
+                  static_cast<int>(total > made ? total : made + 1));
     writer.Add(Colored(RenderPicture(job, context), context.palette));
     ++made;
   }
-  if (made == 0) throw ImageError("holds no frames");
+  if (made == 0) throw ImageError(input + ": holds no frames");
   if (context.cancel.load()) throw RenderCancelled();
   writer.Commit();
 }
@@ -70,9 +72,7 @@ void CheckVideo(const Options& o) {
   if (o.output.empty() || !IsVideoOutputExtension(LowerExtension(o.output))) {
     throw UsageError("a depth video makes a video: give -o FILE.mp4 or -o FILE.webm");
   }
-  if (o.depths.size() != 1 || !IsVideoExtension(LowerExtension(o.depths.front()))) {
-    throw UsageError("a video is made from one depth video (.mp4 .webm .mkv .mov .avi)");
-  }
+  CheckFrameInputs(o.depths);
 }
 
 int RenderVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
@@ -85,7 +85,7 @@ int RenderVideo(const Options& o, const RenderContext& context, ProgressBar& bar
     return watch.Interrupted(o.output);
   } catch (const ImageError& e) {
     bar.Clear();
-    Report(o.depths.front() + ": " + e.what());
+    Report(e.what());  // the frames' messages name their file
     summary.Made(0, 1, 1);
     return kExitFailed;
   } catch (const OutputError& e) {
