@@ -202,3 +202,39 @@ for ext in mp4 webm mkv; do
 done
 ffmpeg -v error -y -f lavfi -i "testsrc=s=18x10:r=5:d=0.4" -pix_fmt gray16le -c:v ffv1 \
   "$out/video_frames/grey16.mkv"
+
+# depth_frames: a flags byte (bit 0 a video, bits 1-2 the depth mode, bit 3 hsr), then
+# files as a 16-bit length and their bytes: pictures in sequence, of one size and depth
+# and not, and the depth videos above.
+mkdir -p "$out/depth_frames"
+python3 - "$out" <<'PY'
+import struct, sys, zlib
+out = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+def png16(width, height, samples):
+    head = struct.pack(">IIBBBBB", width, height, 16, 0, 0, 0, 0)
+    rows = [b"\0" + b"".join(struct.pack(">H", samples[y * width + x]) for x in range(width)) for y in range(height)]
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b"")
+def pgm(width, height, maxval, samples):
+    size = ">H" if maxval > 255 else "B"
+    return b"P5\n%d %d\n%d\n" % (width, height, maxval) + b"".join(struct.pack(size, v) for v in samples)
+def ramp(width, height, low, high, shift):
+    return [low + ((x + shift) * 7 + y * 3) % (high - low + 1) for y in range(height) for x in range(width)]
+def seed(flags, files):
+    return bytes([flags]) + b"".join(struct.pack("<H", len(f)) + f for f in files)
+seeds = {
+    "pgm8-three": seed(0, [pgm(6, 4, 255, ramp(6, 4, 0, 255, s)) for s in range(3)]),
+    "pgm16-range": seed(0, [pgm(6, 4, 65535, ramp(6, 4, 1000, 1100 + 100 * s, s)) for s in range(2)]),
+    "png16-two": seed(0, [png16(5, 3, ramp(5, 3, 300 * s, 40000, s)) for s in range(2)]),
+    "png16-flat": seed(8, [png16(4, 2, [777] * 8)] * 2),
+    "sizes-differ": seed(0, [pgm(6, 4, 255, ramp(6, 4, 0, 99, 0)), pgm(5, 4, 255, ramp(5, 4, 0, 99, 0))]),
+    "depths-differ": seed(0, [pgm(6, 4, 65535, ramp(6, 4, 0, 9999, 0)), pgm(6, 4, 255, ramp(6, 4, 0, 99, 0))]),
+    "colour-luma": seed(6, [b"P6\n2 2\n255\n" + bytes(range(12))] * 2),
+    "indexed": seed(2, [open(f"{out}/reveal/indexed-strip.bmp", "rb").read()] * 2),
+}
+for name in ("grey16.mkv", "seed.mp4", "seed.webm"):
+    seeds["video-" + name] = seed(1 if name != "seed.mp4" else 9, [open(f"{out}/video_frames/{name}", "rb").read()])
+for name, data in seeds.items():
+    open(f"{out}/depth_frames/{name}", "wb").write(data)
+PY
