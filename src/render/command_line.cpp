@@ -21,6 +21,7 @@ constexpr char kUsage[] =
     "[options]\n"
     "       veldan-render --reveal HIDDEN -o DEPTH [options]\n"
     "       veldan-render (DEPTH | --reveal HIDDEN) --view pair|cross|anaglyph|wiggle -o FILE\n"
+    "       veldan-render (VIDEO | FRAME... | frame%04d.png) -o FILE.mp4|FILE.webm [options]\n"
     "       veldan-render --help | --version\n";
 
 // The options whose being given, not only their value, matters.
@@ -37,7 +38,10 @@ struct Given {
 // What is read and what is made.
 void AddFileOptions(CLI::App& app, Options& o) {
   app.add_option("DEPTH", o.depths,
-                 "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM) or 3D models (STL, OBJ, PLY)");
+                 "depth maps (BMP, PNG, JPEG, PGM/PPM/PAM), 3D models (STL, OBJ, PLY), or with "
+                 "-o FILE.mp4|webm a depth video (MP4, WebM, MKV, MOV, AVI; its sound is not "
+                 "carried over) or pictures as its frames (a list, or one pattern such as "
+                 "frame%04d.png); 16-bit grey frames are mapped by the range of them all");
   app.add_option("-p,--pattern", o.pattern,
                  "pattern file, random[=WxH] (the program's random dots, the default), "
                  "noise=white|pink|brown[,grey] or dots=N (N colours 2..256)");
@@ -171,7 +175,8 @@ void AddRunOptions(CLI::App& app, Options& o, Given& given) {
                      ->check(CLI::Range(2, 256));
   given.delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
                     ->check(CLI::Range(10, 655350));
-  app.add_option("--fps", o.fps, "a video's frames per second (default: the depth video's)")
+  app.add_option("--fps", o.fps,
+                 "a video's frames per second (default: the depth video's, 30 for pictures)")
       ->check(CLI::Range(1.0, 240.0));
   app.add_option("--crf", o.crf, "a video's constant quality, 0..51, lower is better (default 18)")
       ->check(CLI::Range(0, 51));
