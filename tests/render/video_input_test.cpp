@@ -195,11 +195,18 @@ TEST(RenderVideoInput, SixteenBitGreyIsMappedByTheRangeOfAllItsFrames) {
   }
 }
 
+// A frame file: 96x64 in 16 bits, or "small" (48x32) or "8" (of 8 bits).
+std::string FrameOfKind(const std::string& kind) {
+  if (kind == "small") return Pgm(std::vector<std::uint32_t>(48 * 32, 9), 65535, 48, 32);
+  if (kind == "8") return Pgm(BallFrame(0, 255), 255);
+  return Pgm(BallFrame(1, 65535), 65535);
+}
+
 // What cannot be a video's frames is named with its file and frame, and leaves the earlier
 // file of the output's name as it was and no other.
 TEST(RenderVideoInput, FramesThatDoNotFitAreNamedAndLeaveNoFile) {
   struct Case {
-    std::vector<std::string> frames;  // written as given, "small" at half size, "8" of 8 bits
+    std::vector<std::string> frames;  // KIND/NAME: FrameOfKind(KIND), "cut" cut in half
     std::vector<std::string> args;
     int exit;
     std::string said;
@@ -231,10 +238,7 @@ TEST(RenderVideoInput, FramesThatDoNotFitAreNamedAndLeaveNoFile) {
       const std::string kind =
           name.find('/') == std::string::npos ? "" : name.substr(0, name.find('/'));
       name = name.substr(name.find('/') + 1);
-      const bool small = kind == "small";
-      const std::string frame = kind == "8" ? Pgm(BallFrame(0, 255), 255)
-                                : small ? Pgm(std::vector<std::uint32_t>(48 * 32, 9), 65535, 48, 32)
-                                        : Pgm(BallFrame(1, 65535), 65535);
+      const std::string frame = FrameOfKind(kind);
       WriteFile(dir / name, kind == "cut" ? frame.substr(0, frame.size() / 2) : frame);
     }
     WriteFile(dir / "frames.mp4", "earlier");
