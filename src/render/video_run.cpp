@@ -46,7 +46,13 @@ void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
     if (context.cancel.load()) throw RenderCancelled();
     bar.StartFile(frames->Current(), static_cast<int>(made + 1),
                   static_cast<int>(total > made ? total : made + 1));
-    writer.Add(Colored(RenderPicture(job, context), context.palette));
+    RenderedPicture picture;
+    try {
+      picture = RenderPicture(job, context);
+    } catch (const ImageError& e) {
+      throw ImageError(frames->Current() + ": " + e.what());  // the frame's own fault
+    }
+    writer.Add(Colored(picture, context.palette));
     ++made;
   }
   if (made == 0) throw ImageError(input + ": holds no frames");

@@ -195,10 +195,11 @@ TEST(RenderVideoInput, SixteenBitGreyIsMappedByTheRangeOfAllItsFrames) {
   }
 }
 
-// A frame file: 96x64 in 16 bits, or "small" (48x32) or "8" (of 8 bits).
+// A frame file: 96x64 in 16 bits, or "small" (48x32), "8" (of 8 bits) or "prime" (97x64).
 std::string FrameOfKind(const std::string& kind) {
   if (kind == "small") return Pgm(std::vector<std::uint32_t>(48 * 32, 9), 65535, 48, 32);
   if (kind == "8") return Pgm(BallFrame(0, 255), 255);
+  if (kind == "prime") return Pgm(std::vector<std::uint32_t>(97 * 64, 9), 255, 97, 64);
   return Pgm(BallFrame(1, 65535), 65535);
 }
 
@@ -230,6 +231,10 @@ TEST(RenderVideoInput, FramesThatDoNotFitAreNamedAndLeaveNoFile) {
       {{"f1.pgm"}, {"f%s.pgm"}, 2, "f%s.pgm: a pattern of frames takes one %d or %0Nd"},
       {{"f1.pgm"}, {"f%5d.pgm"}, 2, "f%5d.pgm: a pattern of frames takes one %d or %0Nd"},
       {{"f1.pgm"}, {"f1.pgm", "d.mp4"}, 2, "d.mp4: a depth video is given alone"},
+      {{"prime/p.pgm"},
+       {"p.pgm", "--tileable", "-r", "40"},
+       1,
+       "p.pgm: cannot be made tileable: its width of 97 pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
