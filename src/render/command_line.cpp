@@ -206,8 +206,9 @@ void AddViewOptions(CLI::App& app, Options& o, Given& given) {
                  "a picture laid onto the surface, tiled from the top left: the colours of a "
                  "hidden image (instead of -p) or of a --view");
   app.add_flag("--tileable", o.tileable,
-               "links wrap round the width, the repeat made a divisor of it: the picture tiles "
-               "side by side with no seam");
+               "the repeat made a divisor of the width (a whole number of far-plane repeats) and "
+               "each row's separations scaled to a whole number too, links wrapping round: the "
+               "picture tiles side by side with no seam");
 }
 
 // --check and --true-depth: where each goes.

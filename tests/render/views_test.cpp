@@ -409,51 +409,105 @@ TEST(RenderTexture, ATextureStereogramRevealsItsDepthAndAFlatOneIsTheTextureTile
   EXPECT_EQ(differ, 0);
 }
 
+// A sphere over the middle of 640 x 480, the far plane round it and at the edges.
+Grey SphereMap() {
+  Grey g{640, 480, {}};
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const double r = std::hypot(x - 320, y - 240) / 200;
+      g.pixels.push_back(r < 1 ? static_cast<std::uint8_t>(std::lround(255 * std::sqrt(1 - r * r)))
+                               : 0);
+    }
+  }
+  return g;
+}
+
+// Two of a picture side by side, as a wallpaper lays them.
+std::string TwiceSideBySide(const std::string& ppm) {
+  const Ppm one = ReadPpm(ppm);
+  std::string twice =
+      "P6\n" + std::to_string(2 * one.width) + " " + std::to_string(one.height) + "\n255\n";
+  const std::size_t row = static_cast<std::size_t>(one.width) * 3;
+  for (int y = 0; y < one.height; ++y) {
+    twice += one.rgb.substr(static_cast<std::size_t>(y) * row, row);
+    twice += one.rgb.substr(static_cast<std::size_t>(y) * row, row);
+  }
+  return twice;
+}
+
+// How far the revealed depth of a picture laid beside itself strays from the map
+// (taken round its width, fitted to the revealed by least squares): the mean over the
+// rows and over columns [from, to).
+struct Stray {
+  const Grey& revealed;
+  const Grey& truth;
+  double gain = 1, offset = 0;
+  Stray(const Grey& r, const Grey& t) : revealed(r), truth(t) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int y = 0; y < t.height; ++y) {
+      for (int x = 80; x < r.width - 80; ++x) {
+        const double a = t.At(x % t.width, y), b = r.At(x, y);
+        n += 1, sx += a, sy += b, sxx += a * a, sxy += a * b;
+      }
+    }
+    gain = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    offset = (sy - gain * sx) / n;
+  }
+  double Over(int from, int to) const {
+    double sum = 0;
+    for (int y = 0; y < truth.height; ++y) {
+      for (int x = from; x < to; ++x) sum += std::abs(Off(x, y));
+    }
+    return sum / (static_cast<double>(to - from) * truth.height);
+  }
+  double Off(int x, int y) const {
+    return revealed.At(x, y) - gain * truth.At(x % truth.width, y) - offset;
+  }
+};
+
+// A tileable picture laid beside itself reveals about the join as well as in its
+// middle, with no step there where the map has none; an ordinary picture laid so does
+// not (the measure can fail). The reveal is told the repeat the render warns of.
 TEST(RenderTileable, ThePictureBesideItselfRevealsWithNoStepAtTheJoin) {
   TempDir dir;
-  const Grey steps = ProgramSteps(6);
-  WriteFile(dir / "steps.pgm", Pgm(steps, 24));
-  for (const char* pattern : {"random", "noise=pink"}) {
-    SCOPED_TRACE(pattern);
-    const RenderRun made = RunRender(dir.path(), {"steps.pgm", "--tileable", "-p", pattern,
-                                                  "--seed", "3", "-o", "tile.ppm", "-q"});
-    ASSERT_EQ(made.exitStatus, 0) << made.stderrText;
-    // Two side by side, as a wallpaper lays them.
-    const Ppm one = ReadPpm(ReadFile(dir / "tile.ppm"));
-    std::string twice =
-        "P6\n" + std::to_string(2 * one.width) + " " + std::to_string(one.height) + "\n255\n";
-    const std::size_t row = static_cast<std::size_t>(one.width) * 3;
-    for (int y = 0; y < one.height; ++y) {
-      twice += one.rgb.substr(static_cast<std::size_t>(y) * row, row);
-      twice += one.rgb.substr(static_cast<std::size_t>(y) * row, row);
-    }
-    WriteFile(dir / "twice.ppm", twice);
-    const RenderRun run = RunRender(dir.path(), {"--reveal", "twice.ppm", "-o", "r.ppm", "-q"});
-    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    const Grey revealed = FromPpm(ReadFile(dir / "r.ppm"));
-    // The 120 columns about the join reveal the map there (its own step between the
-    // last cells and the first) as well as 120 columns of the picture's middle do.
-    Grey left{120, steps.height, {}}, truth{120, steps.height, {}};
-    for (int y = 0; y < steps.height; ++y) {
-      for (int x = 0; x < 120; ++x) {
-        left.pixels.push_back(static_cast<std::uint8_t>(revealed.At(580 + x, y)));
-        truth.pixels.push_back(static_cast<std::uint8_t>(steps.At((580 + x) % 640, y)));
+  struct Map {
+    const char* name;
+    Grey depth;
+    int maxval;
+    std::vector<int> inner;  // columns inside like the join: cells' edges, the far plane
+  };
+  const std::vector<Map> maps = {
+      {"random steps", ProgramSteps(6), 24, {256, 384, 512, 768, 896, 1024}},
+      {"a sphere", SphereMap(), 255, {570, 1210}}};
+  for (const Map& map : maps) {
+    WriteFile(dir / "map.pgm", Pgm(map.depth, map.maxval));
+    for (const char* pattern : {"random", "noise=pink", "plain"}) {
+      SCOPED_TRACE(std::string(map.name) + ", " + pattern);
+      const bool tileable = std::string(pattern) != "plain";
+      std::vector<std::string> args = {
+          "map.pgm", "-p", tileable ? pattern : "random", "--seed", "3", "-o", "tile.ppm", "-q"};
+      if (tileable) args.push_back("--tileable");
+      const RenderRun made = RunRender(dir.path(), args);
+      ASSERT_EQ(made.exitStatus, 0) << made.stderrText;
+      WriteFile(dir / "twice.ppm", TwiceSideBySide(ReadFile(dir / "tile.ppm")));
+      const RenderRun run =
+          RunRender(dir.path(), {"--reveal", "twice.ppm", "-r", "80", "-o", "r.ppm", "-q"});
+      ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+      const Grey revealed = FromPpm(ReadFile(dir / "r.ppm"));
+      const Stray stray(revealed, map.depth);
+      const double join = stray.Over(600, 680);
+      double inside = 0;
+      for (const int x : map.inner) inside = std::max(inside, stray.Over(x - 40, x + 40));
+      std::printf(
+          "  %s, %s: revealed depth off by %.2f about the join, at most %.2f about "
+          "columns like it inside\n",
+          map.name, pattern, join, inside);
+      if (tileable) {
+        EXPECT_LE(join, 1.1 * inside + 1);
+      } else {
+        EXPECT_GT(join, 1.5 * inside);
       }
     }
-    const double r = Pearson(truth, left, 0);
-    // The middle of one picture, as the same test sees it.
-    Grey middle{120, steps.height, {}}, middleTruth{120, steps.height, {}};
-    for (int y = 0; y < steps.height; ++y) {
-      for (int x = 0; x < 120; ++x) {
-        middle.pixels.push_back(static_cast<std::uint8_t>(revealed.At(260 + x, y)));
-        middleTruth.pixels.push_back(static_cast<std::uint8_t>(steps.At(260 + x, y)));
-      }
-    }
-    const double rMiddle = Pearson(middleTruth, middle, 0);
-    EXPECT_GE(r, 0.8);
-    EXPECT_GE(r, rMiddle - 0.02);
-    std::printf("  tileable, %s: revealed about the join r = %.4f, in the middle r = %.4f\n",
-                pattern, r, rMiddle);
   }
 }
 

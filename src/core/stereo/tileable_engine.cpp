@@ -16,6 +16,7 @@ void TileableEngine::Start(const HiddenRowSettings& settings, int width, RowPixe
   pixels_ = pixels;
   shifts_ = DepthShiftsOf(settings);
   phase_.resize(static_cast<std::size_t>(width_));
+  places_.resize(static_cast<std::size_t>(width_));
   columns_.resize(static_cast<std::size_t>(width_));
 }
 
@@ -35,18 +36,56 @@ void TileableEngine::Phases(std::span<const std::uint8_t> depth, std::span<doubl
   }
   const double total = sum + (rate(width_ - 1) + rate(0)) / 2;
   const double whole = std::max(1.0, std::round(total));
+  repeats_ = static_cast<int>(whole);
   scale = whole / total;
   for (double& p : out) p *= scale;
 }
 
-void TileableEngine::Make(std::span<const std::uint8_t> depth,
-                          std::span<const std::uint8_t> patternRow, std::span<std::uint8_t> out) {
+namespace {
+
+// Phases a hair below a whole number of steps count as that number: the far plane's
+// phases are sums of 1 / repeat, which binary fractions miss by an ulp.
+constexpr double kSlack = 1e-9;
+
+// Whether `places` (from 0, rising) leave no step of `total` empty.
+bool EveryStepHeld(std::span<const int> places, int total) {
+  if (places.empty() || places.front() != 0 || places.back() != total - 1) return false;
+  for (std::size_t x = 1; x < places.size(); ++x) {
+    if (places[x] - places[x - 1] > 1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int TileableEngine::Places(std::span<const std::uint8_t> depth, std::span<int> out) {
+  if (width_ == 0) return 1;
   double scale = 1;
   Phases(depth, phase_, scale);
+  const int whole = repeats_;
+  // The widest stretch between neighbouring pixels (round the join too) sets the
+  // steps: no step may be narrower than it, or a repeat would leave one empty.
+  double widest = static_cast<double>(whole) - phase_.back();
+  for (std::size_t x = 1; x < phase_.size(); ++x)
+    widest = std::max(widest, phase_[x] - phase_[x - 1]);
+  int steps = std::clamp(static_cast<int>(std::floor(1 / widest + kSlack)), 1, columns_of_);
+  // Rounding may still leave a step empty where a stretch is as wide as a step: one
+  // step fewer then.
+  for (;; --steps) {
+    for (std::size_t x = 0; x < phase_.size(); ++x) {
+      out[x] = static_cast<int>(std::floor(phase_[x] * steps + kSlack));
+    }
+    if (steps == 1 || EveryStepHeld(out.first(phase_.size()), whole * steps)) return steps;
+  }
+}
+
+void TileableEngine::Make(std::span<const std::uint8_t> depth,
+                          std::span<const std::uint8_t> patternRow, std::span<std::uint8_t> out) {
+  const int steps = Places(depth, places_);
+  // Each step takes the pattern's column at its middle.
   for (std::size_t x = 0; x < columns_.size(); ++x) {
-    const double within = phase_[x] - std::floor(phase_[x]);
-    columns_[x] = static_cast<std::uint16_t>(
-        std::min(columns_of_ - 1, static_cast<int>(std::floor(within * columns_of_))));
+    const int step = places_[x] % steps;
+    columns_[x] = static_cast<std::uint16_t>((2 * step + 1) * columns_of_ / (2 * steps));
   }
   PatternColours(columns_, patternRow, pixels_, out);
 }
