@@ -23,19 +23,17 @@ struct VideoEncoder {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
-  SwsContext* scale = nullptr;
-  AVFrame* frame = nullptr;
+  SwsContext* scale = nullptr;  // Convert's alone
   AVPacket* packet = nullptr;
   std::int64_t frames = 0;
   int width = 0;  // the frames' own size; the encoder's may be a pixel larger each way
   int height = 0;
-  std::vector<std::uint8_t> padded;  // a frame widened to the encoder's size
+  std::vector<std::uint8_t> padded;  // a frame widened to the encoder's size (Convert's)
   std::string fault;                 // the OutputFile's error, kept while the C muxer unwinds
 
   VideoEncoder(const std::string& path, bool inPlace) : file(path, inPlace) {}
   ~VideoEncoder() {
     sws_freeContext(scale);
-    av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
     avformat_free_context(format);
@@ -43,6 +41,16 @@ struct VideoEncoder {
     avio_context_free(&io);
   }
 };
+
+struct EncoderPicture {
+  AVFrame* frame = nullptr;
+  ~EncoderPicture() { av_frame_free(&frame); }
+};
+
+EncoderFrame::EncoderFrame() = default;
+EncoderFrame::~EncoderFrame() = default;
+EncoderFrame::EncoderFrame(EncoderFrame&&) noexcept = default;
+EncoderFrame& EncoderFrame::operator=(EncoderFrame&&) noexcept = default;
 
 namespace {
 
@@ -122,6 +130,8 @@ void OpenCodec(VideoEncoder& e, const VideoSettings& s, bool webm) {
     av_dict_set(&options, "row-mt", "1", 0);
     av_dict_set(&options, "deadline", "realtime", 0);
     av_dict_set(&options, "cpu-used", "8", 0);
+    // Realtime encoding looks no frames ahead: the frames it would hold are memory alone.
+    av_dict_set(&options, "lag-in-frames", "0", 0);
   } else {
     av_dict_set(&options, "preset", "veryfast", 0);
     av_dict_set(&options, "rc-lookahead", "10", 0);
@@ -193,13 +203,8 @@ VideoWriter::VideoWriter(const std::string& path, const VideoSettings& s)
   const int header = avformat_write_header(e.format, &muxing);
   av_dict_free(&muxing);
   Check(e, header, "cannot write the video's header");
-  e.frame = av_frame_alloc();
   e.packet = av_packet_alloc();
-  if (!e.frame || !e.packet) throw OutputError("out of memory");
-  e.frame->format = e.codec->pix_fmt;
-  e.frame->width = e.codec->width;
-  e.frame->height = e.codec->height;
-  Check(e, av_frame_get_buffer(e.frame, 0), "out of memory");
+  if (!e.packet) throw OutputError("out of memory");
   e.scale =
       sws_getContext(e.codec->width, e.codec->height, AV_PIX_FMT_RGB24, e.codec->width,
                      e.codec->height, e.codec->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -209,13 +214,32 @@ VideoWriter::VideoWriter(const std::string& path, const VideoSettings& s)
 VideoWriter::~VideoWriter() = default;
 
 void VideoWriter::Add(const std::vector<std::uint8_t>& rgb) {
+  Encode(Convert(rgb));
+}
+
+EncoderFrame VideoWriter::Convert(const std::vector<std::uint8_t>& rgb) {
   VideoEncoder& e = *encoder_;
-  Check(e, av_frame_make_writable(e.frame), "out of memory");
+  EncoderFrame converted;
+  converted.picture_ = std::make_unique<EncoderPicture>();
+  AVFrame*& frame = converted.picture_->frame;
+  frame = av_frame_alloc();
+  if (!frame) throw OutputError("out of memory");
+  frame->format = e.codec->pix_fmt;
+  frame->width = e.codec->width;
+  frame->height = e.codec->height;
+  // Not Check: the muxer's fault belongs to the thread that encodes.
+  if (av_frame_get_buffer(frame, 0) < 0) throw OutputError("out of memory");
   const std::uint8_t* planes[4] = {AtEncoderSize(e, rgb), nullptr, nullptr, nullptr};
   const int strides[4] = {e.codec->width * 3, 0, 0, 0};
-  sws_scale(e.scale, planes, strides, 0, e.codec->height, e.frame->data, e.frame->linesize);
-  e.frame->pts = e.frames++;
-  Check(e, avcodec_send_frame(e.codec, e.frame), "cannot encode the video");
+  sws_scale(e.scale, planes, strides, 0, e.codec->height, frame->data, frame->linesize);
+  return converted;
+}
+
+void VideoWriter::Encode(EncoderFrame frame) {
+  VideoEncoder& e = *encoder_;
+  AVFrame* picture = frame.picture_->frame;
+  picture->pts = e.frames++;
+  Check(e, avcodec_send_frame(e.codec, picture), "cannot encode the video");
   Drain(e);
 }
 

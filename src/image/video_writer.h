@@ -18,6 +18,20 @@ struct VideoSettings {
 };
 
 struct VideoEncoder;
+struct EncoderPicture;
+
+// A frame in the encoder's colours, made by VideoWriter::Convert.
+class EncoderFrame {
+ public:
+  EncoderFrame();
+  ~EncoderFrame();
+  EncoderFrame(EncoderFrame&&) noexcept;
+  EncoderFrame& operator=(EncoderFrame&&) noexcept;
+
+ private:
+  friend class VideoWriter;
+  std::unique_ptr<EncoderPicture> picture_;
+};
 
 class VideoWriter {
  public:
@@ -27,8 +41,12 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // One frame of red, green, blue, top row first.
+  // One frame of red, green, blue, top row first: Encode(Convert(rgb)).
   void Add(const std::vector<std::uint8_t>& rgb);
+  // Convert and Encode may run on two threads, each called from one at a time: the
+  // conversion of one frame overlaps the encoding of the one before.
+  EncoderFrame Convert(const std::vector<std::uint8_t>& rgb);
+  void Encode(EncoderFrame frame);
   // Flushes the encoder, completes the file and puts it in place.
   void Commit();
 

@@ -10,22 +10,10 @@
 #include "image/video_writer.h"
 #include "render/depth_frames.h"
 #include "render/drawn_depth.h"
+#include "render/video_stages.h"
 
 namespace veldan {
 namespace {
-
-// An indexed frame in the palette's colours, as the video carries only colour.
-std::vector<std::uint8_t> Colored(const RenderedPicture& picture, const Colors256& palette) {
-  if (!picture.indexed) return picture.pixels;
-  std::vector<std::uint8_t> rgb(picture.pixels.size() * 3);
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    const auto& c = palette[picture.pixels[i]];
-    rgb[3 * i] = c.red;
-    rgb[3 * i + 1] = c.green;
-    rgb[3 * i + 2] = c.blue;
-  }
-  return rgb;
-}
 
 void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
                std::string& frameName) {
@@ -34,25 +22,34 @@ void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
       OpenDepthFrames(o.depths, context.settings.depth, context.cancel);
   VideoSettings settings{frames->Width(), frames->Height(),  o.fps > 0 ? o.fps : frames->Fps(),
                          o.crf,           o.chroma == "444", o.inPlace};
-  VideoWriter writer(o.output, settings);
+  VideoOut writer(o.output, settings);
   const std::int64_t total = frames->Count();
   DrawnDepth depth{frames->Width(), frames->Height(), {}, {}, false, true};
   RenderJob job{input, o.output};
   job.drawn = &depth;
+  FramesAhead decoder(
+      [&](DepthFrame& frame) {
+        if (!frames->Next(frame.depths)) return false;
+        frame.name = frames->Current();
+        return true;
+      },
+      kFramePlaces);
+  DepthFrame frame;
   std::int64_t made = 0;
   while (true) {
     frameName = "frame " + std::to_string(made + 1);
-    if (!frames->Next(depth.pixels)) break;
+    if (!decoder.Next(frame)) break;
     if (context.cancel.load()) throw RenderCancelled();
-    bar.StartFile(frames->Current(), static_cast<int>(made + 1),
+    bar.StartFile(frame.name, static_cast<int>(made + 1),
                   static_cast<int>(total > made ? total : made + 1));
+    std::swap(depth.pixels, frame.depths);
     RenderedPicture picture;
     try {
       picture = RenderPicture(job, context);
     } catch (const ImageError& e) {
-      throw ImageError(frames->Current() + ": " + e.what());  // the frame's own fault
+      throw ImageError(frame.name + ": " + e.what());  // the frame's own fault
     }
-    writer.Add(Colored(picture, context.palette));
+    writer.Add(VideoFrame{std::move(picture), context.palette});
     ++made;
   }
   if (made == 0) throw ImageError(input + ": holds no frames");
