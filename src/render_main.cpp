@@ -9,6 +9,7 @@
 #include "render/render_run.h"
 #include "render/reveal_run.h"
 #include "render/standard_streams.h"
+#include "render/video_run.h"
 #include "render/view_run.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
   if (const auto end = veldan::ParseCommandLine(argc, argv, o)) return *end;
   try {
     if (!o.reveal.empty()) return veldan::RunReveal(o, closed);
-    return o.View() ? veldan::RunView(o, closed) : veldan::Run(o, closed);
+    // A view of a depth video is made frame by frame with the video's stereograms.
+    return o.View() && !veldan::IsVideoRun(o) ? veldan::RunView(o, closed) : veldan::Run(o, closed);
   } catch (const veldan::UsageError& e) {
     std::fprintf(stderr, "veldan-render: %s\n%s\n", e.what(), veldan::kHint);
     return veldan::kExitUsage;

@@ -10,8 +10,8 @@ file(GLOB STUDIO_IMAGE_SOURCES CONFIGURE_DEPENDS src/image/*.cpp)
 list(FILTER STUDIO_IMAGE_SOURCES EXCLUDE REGEX
      "/(png_rows|jpeg_rows|png_sink|gif_writer|text_shaping|text_depth|video_reader|video_writer)\\.cpp$")
 file(GLOB STUDIO_RENDER_SOURCES CONFIGURE_DEPENDS src/render/*.cpp src/studio/*.cpp)
-# A video run needs FFmpeg: src/studio says no to it.
-list(FILTER STUDIO_RENDER_SOURCES EXCLUDE REGEX "/render/video_run\\.cpp$")
+# A video run needs FFmpeg (the render folder's video files): src/studio says no to it.
+list(FILTER STUDIO_RENDER_SOURCES EXCLUDE REGEX "/render/video_[a-z_]+\\.cpp$")
 add_executable(veldan_studio src/render_main.cpp ${STUDIO_CORE_SOURCES} ${STUDIO_IMAGE_SOURCES}
                              ${STUDIO_RENDER_SOURCES})
 target_include_directories(veldan_studio PRIVATE src)

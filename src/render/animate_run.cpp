@@ -6,26 +6,30 @@
 #include "image/image_rows.h"
 
 namespace veldan {
-namespace {
 
-// The walk turned by `shift` entries: index i shows the colour of i + shift.
 Colors256 Turned(const Colors256& colors, std::size_t shift) {
   Colors256 turned{};
   for (std::size_t i = 0; i < turned.size(); ++i) turned[i] = colors[(i + shift) % turned.size()];
   return turned;
 }
 
-}  // namespace
+void CheckCycling(const RenderContext& context) {
+  if (context.settings.palette != PaletteSource::kRandom) {
+    throw UsageError(
+        "--animate with one depth map cycles the random walk: give --palette random=N");
+  }
+}
+
+void CheckCycled(const RenderedPicture& picture) {
+  if (!picture.indexed) {
+    throw UsageError("palette cycling needs an indexed pattern, not a true-colour one");
+  }
+}
 
 int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderContext& context,
             ProgressBar& bar, const SignalWatch& watch, const RunSummary& summary) {
   const RenderJob* current = nullptr;
-  if (jobs.size() == 1) {
-    if (context.settings.palette != PaletteSource::kRandom) {
-      throw UsageError(
-          "--animate with one depth map cycles the random walk: give --palette random=N");
-    }
-  }
+  if (jobs.size() == 1) CheckCycling(context);
   try {
     std::vector<RenderedPicture> pictures;
     std::vector<GifFrame> frames;
@@ -38,9 +42,7 @@ int Animate(const Options& o, const std::vector<RenderJob>& jobs, const RenderCo
     }
     current = nullptr;
     if (jobs.size() == 1) {
-      if (!pictures.front().indexed) {
-        throw UsageError("palette cycling needs an indexed pattern, not a true-colour one");
-      }
+      CheckCycled(pictures.front());
       // Every frame is the one picture under a turned walk.
       const auto count = static_cast<std::size_t>(o.frames);
       frames.resize(count, frames.front());

@@ -147,11 +147,8 @@ int Run(const Options& options, const ClosedStreams& closed) {
   settings.model = ModelView(options, size.width, size.height);
   const bool video = IsVideoRun(options);
   std::vector<RenderJob> jobs;
-  if (video) {
-    CheckVideo(options);
-  } else {
-    jobs = PlanJobs(options);
-  }
+  if (video) CheckVideo(options);
+  if (!video || options.animate) jobs = PlanJobs(options);
   if (const auto fault = CheckFiles(RunInputs(options), RunOutputs(options, jobs), closed)) {
     Report(*fault);
     return kExitFailed;
@@ -198,7 +195,7 @@ int Run(const Options& options, const ClosedStreams& closed) {
         Report(warning);
       },
       texture ? &*texture : nullptr};
-  if (video) return RenderVideo(options, context, bar, watch, summary);
+  if (video) return RenderVideo(options, jobs, context, bar, watch, summary);
   if (options.animate) return Animate(options, jobs, context, bar, watch, summary);
   return RenderBatch(jobs, context, options.check, bar, watch, summary);
 }

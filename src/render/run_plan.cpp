@@ -5,6 +5,7 @@
 #include "render/model_options.h"
 #include "render/text_options.h"
 #include "render/unwritten_output.h"
+#include "render/video_run.h"
 
 namespace veldan {
 namespace {
@@ -65,10 +66,11 @@ std::vector<RenderJob> PlanJobs(const Options& o) {
   if (!o.format.empty()) format = FormatNamed(o.format);
   std::vector<RenderJob> jobs;
   if (o.animate) {
-    if (o.output.empty() || LowerExtension(o.output) != "gif") {
-      throw UsageError("--animate makes a GIF: give -o FILE.gif");
+    if (o.output.empty() || (LowerExtension(o.output) != "gif" && !IsVideoRun(o))) {
+      throw UsageError("--animate makes a GIF or a video: give -o FILE.gif, FILE.mp4 or FILE.webm");
     }
-    if (!o.format.empty()) throw UsageError("--animate writes a GIF: leave out --format");
+    if (!o.format.empty())
+      throw UsageError("--animate writes its name's format: leave out --format");
     if (o.Drawn()) jobs.push_back(RenderJob{o.DrawnBy(), o.output});
     // --turntable: one model, a frame at each turn.
     for (int k = 0; k < o.turntable; ++k) {

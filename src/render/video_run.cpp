@@ -10,6 +10,8 @@
 #include "image/video_writer.h"
 #include "render/depth_frames.h"
 #include "render/drawn_depth.h"
+#include "render/video_animation.h"
+#include "render/video_frames.h"
 #include "render/video_stages.h"
 
 namespace veldan {
@@ -18,19 +20,21 @@ namespace {
 void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
                std::string& frameName) {
   const std::string& input = o.depths.front();
-  const std::unique_ptr<DepthFrames> frames =
+  const std::unique_ptr<DepthFrames> inputs =
       OpenDepthFrames(o.depths, context.settings.depth, context.cancel);
-  VideoSettings settings{frames->Width(), frames->Height(),  o.fps > 0 ? o.fps : frames->Fps(),
+  VideoSettings settings{inputs->Width(), inputs->Height(),  o.fps > 0 ? o.fps : inputs->Fps(),
                          o.crf,           o.chroma == "444", o.inPlace};
+  const FrameMaker frames(o, context, inputs->Width(), settings.fps);
+  settings.width = frames.Width();
   VideoOut writer(o.output, settings);
-  const std::int64_t total = frames->Count();
-  DrawnDepth depth{frames->Width(), frames->Height(), {}, {}, false, true};
+  const std::int64_t total = inputs->Count();
+  DrawnDepth depth{inputs->Width(), inputs->Height(), {}, {}, false, true};
   RenderJob job{input, o.output};
   job.drawn = &depth;
   FramesAhead decoder(
       [&](DepthFrame& frame) {
-        if (!frames->Next(frame.depths)) return false;
-        frame.name = frames->Current();
+        if (!inputs->Next(frame.depths)) return false;
+        frame.name = inputs->Current();
         return true;
       },
       kFramePlaces);
@@ -43,13 +47,11 @@ void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
     bar.StartFile(frame.name, static_cast<int>(made + 1),
                   static_cast<int>(total > made ? total : made + 1));
     std::swap(depth.pixels, frame.depths);
-    RenderedPicture picture;
     try {
-      picture = RenderPicture(job, context);
+      writer.Add(frames.Make(job, made));
     } catch (const ImageError& e) {
       throw ImageError(frame.name + ": " + e.what());  // the frame's own fault
     }
-    writer.Add(VideoFrame{std::move(picture), context.palette});
     ++made;
   }
   if (made == 0) throw ImageError(input + ": holds no frames");
@@ -65,24 +67,29 @@ bool IsVideoRun(const Options& o) {
 }
 
 void CheckVideo(const Options& o) {
-  if (o.Drawn() || o.animate || o.View() || !o.reveal.empty()) {
-    throw UsageError("a video is made from a depth video alone: leave out " +
-                     std::string(o.Drawn()   ? o.DrawnBy()
-                                 : o.animate ? "--animate"
-                                 : o.View()  ? "--view"
-                                             : "--reveal"));
-  }
   if (o.output.empty() || !IsVideoOutputExtension(LowerExtension(o.output))) {
     throw UsageError("a depth video makes a video: give -o FILE.mp4 or -o FILE.webm");
+  }
+  if (o.animate) {
+    CheckAnimatedVideo(o);
+    return;
+  }
+  if (o.Drawn() || !o.reveal.empty()) {
+    throw UsageError("a video is made from depth frames or by --animate: leave out " +
+                     (o.Drawn() ? o.DrawnBy() : std::string("--reveal")));
   }
   CheckFrameInputs(o.depths);
 }
 
-int RenderVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
-                const SignalWatch& watch, const RunSummary& summary) {
+int RenderVideo(const Options& o, const std::vector<RenderJob>& jobs, const RenderContext& context,
+                ProgressBar& bar, const SignalWatch& watch, const RunSummary& summary) {
   std::string frameName;
   try {
-    MakeVideo(o, context, bar, frameName);
+    if (o.animate) {
+      MakeAnimatedVideo(o, jobs, context, bar);
+    } else {
+      MakeVideo(o, context, bar, frameName);
+    }
   } catch (const RenderCancelled&) {
     bar.Clear();
     return watch.Interrupted(o.output);

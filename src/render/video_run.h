@@ -1,7 +1,10 @@
 #pragma once
-// A depth video made into a stereogram video (-o FILE.mp4 or FILE.webm): frame by frame,
-// each frame's rows on every core, the one pattern tile in the same phase in every frame
-// so that still parts stay still. Sound is not carried over.
+// A depth video made into a stereogram video (-o FILE.mp4 or FILE.webm), or into a
+// video of one of its views: frame by frame, the one pattern tile in the same phase in
+// every frame so that still parts stay still. Sound is not carried over. And --animate
+// written as a video.
+#include <vector>
+
 #include "render/options.h"
 #include "render/progress_bar.h"
 #include "render/render_job.h"
@@ -16,7 +19,8 @@ bool IsVideoRun(const Options& o);
 // UsageError for what a video run cannot do.
 void CheckVideo(const Options& o);
 
-int RenderVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
-                const SignalWatch& watch, const RunSummary& summary);
+// The video of a depth video, or of --animate's `jobs`; the run's exit code.
+int RenderVideo(const Options& o, const std::vector<RenderJob>& jobs, const RenderContext& context,
+                ProgressBar& bar, const SignalWatch& watch, const RunSummary& summary);
 
 }  // namespace veldan

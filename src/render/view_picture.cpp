@@ -82,50 +82,79 @@ std::vector<double> WiggleViewpoints(int frames) {
   return t;
 }
 
-void WriteView(const std::string& path, const ViewSettings& settings, const DepthPicture& depth,
-               const Texture* texture) {
+namespace {
+
+// The surface the views are taken of: its colours and each pixel's disparity.
+struct Surface {
+  std::vector<float> disparity;
+  std::vector<std::uint8_t> colours;
+  SurfacePicture Picture(int width, int height) const {
+    return SurfacePicture{width, height, colours, disparity};
+  }
+};
+
+Surface SurfaceOf(const ViewSettings& settings, const DepthPicture& depth, const Texture* texture) {
   const int w = depth.width;
   const int h = depth.height;
   const double separation = settings.separation > 0 ? settings.separation : DefaultSeparation(w);
-  std::vector<float> disparity(depth.depth.size());
+  Surface surface;
+  surface.disparity.resize(depth.depth.size());
   std::vector<std::uint8_t> level(depth.depth.size());
-  for (std::size_t i = 0; i < disparity.size(); ++i) {
+  for (std::size_t i = 0; i < surface.disparity.size(); ++i) {
     const double share = std::min(1.0, static_cast<double>(depth.depth[i]) / depth.top);
-    disparity[i] = static_cast<float>(share * separation);
+    surface.disparity[i] = static_cast<float>(share * separation);
     level[i] = static_cast<std::uint8_t>(std::lround(255 * share));
   }
   // A relief a fifth of the width high at its nearest: steep enough to read.
-  const std::vector<std::uint8_t> colours =
+  surface.colours =
       texture != nullptr ? TextureOver(*texture, w, h) : ShadeRelief(level, w, h, w / 5.0);
-  const SurfacePicture surface{w, h, colours, disparity};
-  if (settings.kind == ViewKind::kWiggle) {
-    std::vector<RenderedPicture> pictures;
-    for (double t : WiggleViewpoints(settings.frames)) {
-      pictures.push_back(RenderedPicture{w, h, false, SynthesizeView(surface, t)});
-    }
-    std::vector<GifFrame> frames;
-    for (const RenderedPicture& p : pictures) frames.push_back(GifFrame{&p, {}});
-    WriteGif(path, frames, settings.delayMs, settings.inPlace);
-    return;
-  }
+  return surface;
+}
+
+// A pair, a crossed pair or an anaglyph of the two views.
+RenderedPicture TwoViews(const ViewSettings& settings, const SurfacePicture& surface) {
+  const int w = surface.width;
+  const int h = surface.height;
   const std::vector<std::uint8_t> left = SynthesizeView(surface, 0.0);
   const std::vector<std::uint8_t> right = SynthesizeView(surface, 1.0);
-  switch (settings.kind) {
-    case ViewKind::kAnaglyph:
-      WriteRgb(path, *settings.format, w, h, MakeAnaglyph(left, right, settings.colours),
-               settings.inPlace);
-      return;
-    case ViewKind::kPair:
-    case ViewKind::kCross: {
-      const bool cross = settings.kind == ViewKind::kCross;
-      WriteRgb(path, *settings.format, SideBySideWidth(w, settings.halfWidth), h,
-               SideBySide(cross ? right : left, cross ? left : right, w, h, settings.halfWidth),
-               settings.inPlace);
-      return;
-    }
-    default:
-      return;
+  if (settings.kind == ViewKind::kAnaglyph) {
+    return RenderedPicture{w, h, false, MakeAnaglyph(left, right, settings.colours)};
   }
+  const bool cross = settings.kind == ViewKind::kCross;
+  return RenderedPicture{
+      SideBySideWidth(w, settings.halfWidth), h, false,
+      SideBySide(cross ? right : left, cross ? left : right, w, h, settings.halfWidth)};
+}
+
+}  // namespace
+
+RenderedPicture ViewPicture(const ViewSettings& settings, const DepthPicture& depth,
+                            const Texture* texture, double viewpoint) {
+  const Surface surface = SurfaceOf(settings, depth, texture);
+  const SurfacePicture picture = surface.Picture(depth.width, depth.height);
+  if (settings.kind == ViewKind::kWiggle) {
+    return RenderedPicture{depth.width, depth.height, false, SynthesizeView(picture, viewpoint)};
+  }
+  return TwoViews(settings, picture);
+}
+
+void WriteView(const std::string& path, const ViewSettings& settings, const DepthPicture& depth,
+               const Texture* texture) {
+  if (settings.kind != ViewKind::kWiggle) {
+    const RenderedPicture view = ViewPicture(settings, depth, texture);
+    WriteRgb(path, *settings.format, view.width, view.height, view.pixels, settings.inPlace);
+    return;
+  }
+  const Surface surface = SurfaceOf(settings, depth, texture);
+  const SurfacePicture picture = surface.Picture(depth.width, depth.height);
+  std::vector<RenderedPicture> pictures;
+  for (double t : WiggleViewpoints(settings.frames)) {
+    pictures.push_back(
+        RenderedPicture{depth.width, depth.height, false, SynthesizeView(picture, t)});
+  }
+  std::vector<GifFrame> frames;
+  for (const RenderedPicture& p : pictures) frames.push_back(GifFrame{&p, {}});
+  WriteGif(path, frames, settings.delayMs, settings.inPlace);
 }
 
 }  // namespace veldan

@@ -7,6 +7,7 @@
 
 #include "core/views/anaglyph.h"
 #include "image/image_format.h"
+#include "image/picture.h"
 #include "render/render_job.h"
 #include "render/render_settings.h"
 #include "render/texture.h"
@@ -44,6 +45,11 @@ double DefaultSeparation(int width);
 // The viewpoints of a wiggle's frames: 0 (left) evenly to 1 (right) and back, the
 // middle frame the right view.
 std::vector<double> WiggleViewpoints(int frames);
+
+// The view of `depth` as red, green, blue: a pair, a crossed pair, an anaglyph, or a
+// wiggle's view from `viewpoint` (0: the left eye .. 1: the right).
+RenderedPicture ViewPicture(const ViewSettings& settings, const DepthPicture& depth,
+                            const Texture* texture, double viewpoint = 0);
 
 // Writes the view to `path` (whole or not at all); OutputError when it cannot.
 void WriteView(const std::string& path, const ViewSettings& settings, const DepthPicture& depth,

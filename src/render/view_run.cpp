@@ -11,6 +11,7 @@
 #include "render/signal_watch.h"
 #include "render/texture.h"
 #include "render/unwritten_output.h"
+#include "render/video_run.h"
 
 namespace veldan {
 namespace {
@@ -28,7 +29,8 @@ void CheckAView(const Options& o) {
     throw UsageError("--anaglyph-colors goes with --view anaglyph");
   }
   const bool wiggle = o.view == "wiggle";
-  if (wiggle && LowerExtension(o.output) != "gif") {
+  // Of a depth video, every view is a video (a wiggle's viewpoint moving every --delay).
+  if (wiggle && LowerExtension(o.output) != "gif" && !IsVideoRun(o)) {
     throw UsageError("--view wiggle makes a GIF: give -o FILE.gif");
   }
   if (!wiggle && (o.framesGiven || o.delayGiven)) {
@@ -79,6 +81,10 @@ ViewSettings ViewSettingsOf(const Options& o) {
   v.frames = o.framesGiven ? o.frames : 2;
   v.delayMs = o.delay;
   v.inPlace = o.inPlace;
+  if (IsVideoRun(o)) {
+    if (!o.format.empty()) throw UsageError("a video's format is its name's: leave out --format");
+    return v;
+  }
   if (v.kind == ViewKind::kWiggle) {
     if (!o.format.empty()) throw UsageError("--view wiggle writes a GIF: leave out --format");
     return v;

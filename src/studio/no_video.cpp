@@ -10,8 +10,8 @@ bool IsVideoRun(const Options&) {
 
 void CheckVideo(const Options&) {}
 
-int RenderVideo(const Options&, const RenderContext&, ProgressBar&, const SignalWatch&,
-                const RunSummary&) {
+int RenderVideo(const Options&, const std::vector<RenderJob>&, const RenderContext&, ProgressBar&,
+                const SignalWatch&, const RunSummary&) {
   throw UsageError("videos are made by veldan-render on the command line");
 }
 
