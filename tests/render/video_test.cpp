@@ -80,14 +80,19 @@ std::string Probe(const std::filesystem::path& path) {
   return text;
 }
 
-// Pearson correlation of the revealed separations with the depths, a repeat in from the sides.
+// The renders' repeat: the random pattern's width.
+constexpr int kRepeat = 100;
+
+// Pearson correlation of the revealed separations with the depths, a repeat in from the
+// sides; the reveal told the render's repeat (`repeatHint`) or searching blind (0).
 double RevealedAgainst(const std::vector<std::uint8_t>& luma,
-                       const std::vector<std::uint8_t>& depth) {
+                       const std::vector<std::uint8_t>& depth, int repeatHint) {
   RgbPicture picture{kWidth, kHeight, {}};
   for (const std::uint8_t v : luma) picture.rgb.insert(picture.rgb.end(), {v, v, v});
   const std::atomic<bool> cancel{false};
   RevealSettings settings;
   settings.anchor = RevealSettings::Anchor::kSymm;  // the renderer links from the centre
+  settings.repeatHint = repeatHint;
   const Revealed revealed = Reveal(picture, settings, cancel, [](double) {});
   constexpr int kMargin = 160;
   double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0, n = 0;
@@ -136,15 +141,18 @@ TEST(RenderVideo, ADepthVideoBecomesAnMp4AndAWebmThatRevealAndStayStill) {
                                          "nb_read_frames=60\n");
     const auto frames = Lumas(dir / c.output);
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
-    // The sphere near either side reveals; crossing the middle, the codec's noise defeats
-    // the reveal's matching there (its r is printed, not asserted).
-    for (const int n : {0, 59}) {
-      const double r = RevealedAgainst(frames[n], depths[n]);
+    // Every frame sampled reveals, the sphere at the left, crossing the middle and at the
+    // right. The codec codes alike the blocks whose pixels repeat a multiple of four apart:
+    // in a decoded frame twice the background's separation of 98 (196) matches better than
+    // the separation itself, and the reveal searching blind may take twice or three times
+    // it for the far plane (then the middle frames read at r = 0.2 to 0.3; printed). Told
+    // the render's repeat, as --reveal -r is, it searches half to twice that.
+    for (const int n : {0, 15, 29, 44, 59}) {
+      const double r = RevealedAgainst(frames[n], depths[n], kRepeat);
       EXPECT_GE(r, 0.9) << "frame " << n;
-      std::printf("  %s frame %d: r = %.4f\n", c.output.c_str(), n, r);
+      std::printf("  %s frame %d: r = %.4f (searched blind: %.4f)\n", c.output.c_str(), n, r,
+                  RevealedAgainst(frames[n], depths[n], 0));
     }
-    std::printf("  %s frame 29 (the middle): r = %.4f\n", c.output.c_str(),
-                RevealedAgainst(frames[29], depths[29]));
     double worst = 1, crossed = 0;
     for (int n = 1; n < kFrames; ++n) {
       worst = std::min(worst, StillShare(frames[n - 1], frames[n], kTop, kBottom));
