@@ -30,7 +30,7 @@ FramesAhead::FramesAhead(Read read, std::size_t ahead) : frames_(ahead) {
 }
 
 FramesAhead::~FramesAhead() {
-  frames_.Close();
+  frames_.Stop();
   thread_.join();
 }
 

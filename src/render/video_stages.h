@@ -72,7 +72,7 @@ class FramesBehind {
     });
   }
   ~FramesBehind() {  // frames not yet worked on are dropped
-    frames_.Close();
+    frames_.Stop();
     if (thread_.joinable()) thread_.join();
   }
   FramesBehind(const FramesBehind&) = delete;

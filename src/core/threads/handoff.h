@@ -1,7 +1,7 @@
 #pragma once
 // Items handed from one thread to another through a few places: the giver waits while
-// they are full, the taker while they are empty. Closing (by either side: the giver at
-// its end, the taker when it stops early) wakes both; what was given before is still taken.
+// they are full, the taker while they are empty. Closing (the giver at its end) wakes
+// both, and what was given before is still taken; stopping (either side, early) drops it.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -40,6 +40,13 @@ class Handoff {
   void Close() {
     const std::lock_guard lock(mutex_);
     closed_ = true;
+    changed_.notify_all();
+  }
+
+  void Stop() {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+    items_.clear();
     changed_.notify_all();
   }
 
