@@ -167,13 +167,14 @@ void AddRunOptions(CLI::App& app, Options& o, Given& given) {
   app.add_flag("--check", o.check,
                "reveal each picture made and say how well it reads against its depth map");
   app.add_flag("--animate", o.animate,
-               "an animated GIF in -o FILE.gif: one depth map cycles the --palette random=N walk, "
-               "several are one frame each");
+               "an animated GIF in -o FILE.gif, or a video in FILE.mp4 or FILE.webm: one depth map "
+               "cycles the --palette random=N walk, several are one frame each");
   given.frames = app.add_option("--frames", o.frames,
                                 "palette-cycling frames 2..256 (default 32), or a wiggle's "
                                 "(even, default 2)")
                      ->check(CLI::Range(2, 256));
-  given.delay = app.add_option("--delay", o.delay, "milliseconds between frames (default 100)")
+  given.delay = app.add_option("--delay", o.delay,
+                               "milliseconds between frames (default 100; a video's, unless --fps)")
                     ->check(CLI::Range(10, 655350));
   app.add_option("--fps", o.fps,
                  "a video's frames per second (default: the depth video's, 30 for pictures)")
@@ -190,8 +191,8 @@ void AddRunOptions(CLI::App& app, Options& o, Given& given) {
 void AddViewOptions(CLI::App& app, Options& o, Given& given) {
   app.add_option("--view", o.view,
                  "stereogram (the hidden image, default), pair (left | right), cross (right | "
-                 "left), anaglyph or wiggle (an animated GIF): views of the depth map or of "
-                 "--reveal's")
+                 "left), anaglyph or wiggle (an animated GIF): views of the depth map, of every "
+                 "frame of a depth video, or of --reveal's")
       ->check(CLI::IsMember({"stereogram", "pair", "cross", "anaglyph", "wiggle"}));
   given.pairWidth =
       app.add_option("--pair-width", o.pairWidth, "full (default) or half: each view's width")
