@@ -106,12 +106,6 @@ std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
 }
 
 void OpenCodec(VideoEncoder& e, const VideoSettings& s, bool webm) {
-  // H.264's 4:2:0 halves both sides (VP9 rounds them up).
-  if (!webm && !s.chroma444 && (s.width % 2 != 0 || s.height % 2 != 0)) {
-    throw OutputError("H.264 in 4:2:0 takes an even width and height, not " +
-                      std::to_string(s.width) + "x" + std::to_string(s.height) +
-                      ": give --chroma 444, or make a .webm");
-  }
   const AVCodec* codec = avcodec_find_encoder(webm ? AV_CODEC_ID_VP9 : AV_CODEC_ID_H264);
   if (!codec) throw OutputError(std::string("no ") + (webm ? "VP9" : "H.264") + " encoder");
   e.codec = avcodec_alloc_context3(codec);

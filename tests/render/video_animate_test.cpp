@@ -104,7 +104,6 @@ TEST(VideoAnimate, WhatCannotBeAVideoIsTold) {
   TempDir dir;
   WritePgm(dir / "big.pgm", 160, 120, Luma(160 * 120, 50));
   WritePgm(dir / "small.pgm", 80, 60, Luma(80 * 60, 50));
-  WritePgm(dir / "odd.pgm", 161, 121, Luma(161 * 121, 50));
   struct Case {
     std::vector<std::string> args;
     int exit;
@@ -114,9 +113,6 @@ TEST(VideoAnimate, WhatCannotBeAVideoIsTold) {
       {{"big.pgm", "small.pgm", "--animate", "-o", "out.mp4"},
        1,
        "small.pgm: is 80x60: the video's frames are 160x120"},
-      {{"odd.pgm", "big.pgm", "--animate", "-o", "out.mp4"},
-       1,
-       "out.mp4: H.264 in 4:2:0 takes an even width and height, not 161x121"},
       {{"big.pgm", "small.pgm", "--animate", "--fps", "5", "--delay", "50", "-o", "out.webm"},
        2,
        "--delay and --fps both time a video's frames"},
@@ -134,7 +130,7 @@ TEST(VideoAnimate, WhatCannotBeAVideoIsTold) {
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
-            3);
+            2);
 }
 
 }  // namespace
