@@ -153,19 +153,22 @@ void Drain(VideoEncoder& e) {
   }
 }
 
-// `rgb` at the encoder's size: the frame itself, or a copy with its edges repeated.
+// swscale's vector code reads a few bytes past the end of the rows it is given.
+constexpr std::size_t kScaleSlack = 64;
+
+// `rgb` at the encoder's size, with room after it for swscale to read: a copy, its last
+// column or row repeated where the encoder's size is a pixel larger.
 const std::uint8_t* AtEncoderSize(VideoEncoder& e, const std::vector<std::uint8_t>& rgb) {
   const int w = e.codec->width;
   const int h = e.codec->height;
-  if (w == e.width && h == e.height) return rgb.data();
   const auto row = static_cast<std::size_t>(e.width) * 3;
-  e.padded.resize(static_cast<std::size_t>(w) * h * 3);
+  e.padded.resize(static_cast<std::size_t>(w) * h * 3 + kScaleSlack);
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* from =
         rgb.data() + static_cast<std::size_t>(std::min(y, e.height - 1)) * row;
     std::uint8_t* to = e.padded.data() + static_cast<std::size_t>(y) * w * 3;
     std::copy(from, from + row, to);
-    std::copy(from + row - 3, from + row, to + row);  // used only when the width was odd
+    if (w > e.width) std::copy(from + row - 3, from + row, to + row);
   }
   return e.padded.data();
 }

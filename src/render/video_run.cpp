@@ -9,7 +9,6 @@
 #include "image/video_reader.h"
 #include "image/video_writer.h"
 #include "render/depth_frames.h"
-#include "render/drawn_depth.h"
 #include "render/video_animation.h"
 #include "render/video_frames.h"
 #include "render/video_stages.h"
@@ -24,13 +23,10 @@ void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
       OpenDepthFrames(o.depths, context.settings.depth, context.cancel);
   VideoSettings settings{inputs->Width(), inputs->Height(),  o.fps > 0 ? o.fps : inputs->Fps(),
                          o.crf,           o.chroma == "444", o.inPlace};
-  const FrameMaker frames(o, context, inputs->Width(), settings.fps);
+  const FrameMaker frames(o, context, inputs->Width(), inputs->Height(), settings.fps);
   settings.width = frames.Width();
   VideoOut writer(o.output, settings);
   const std::int64_t total = inputs->Count();
-  DrawnDepth depth{inputs->Width(), inputs->Height(), {}, {}, false, true};
-  RenderJob job{input, o.output};
-  job.drawn = &depth;
   FramesAhead decoder(
       [&](DepthFrame& frame) {
         if (!inputs->Next(frame.depths)) return false;
@@ -38,6 +34,8 @@ void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
         return true;
       },
       kFramePlaces);
+  FramesAtOnce making(frames, RenderJob{input, o.output}, inputs->Width(), inputs->Height(),
+                      [&](VideoFrame frame) { writer.Add(std::move(frame)); });
   DepthFrame frame;
   std::int64_t made = 0;
   while (true) {
@@ -46,15 +44,11 @@ void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
     if (context.cancel.load()) throw RenderCancelled();
     bar.StartFile(frame.name, static_cast<int>(made + 1),
                   static_cast<int>(total > made ? total : made + 1));
-    std::swap(depth.pixels, frame.depths);
-    try {
-      writer.Add(frames.Make(job, made));
-    } catch (const ImageError& e) {
-      throw ImageError(frame.name + ": " + e.what());  // the frame's own fault
-    }
+    making.Add(frame);
     ++made;
   }
   if (made == 0) throw ImageError(input + ": holds no frames");
+  making.Finish();
   if (context.cancel.load()) throw RenderCancelled();
   writer.Commit();
 }

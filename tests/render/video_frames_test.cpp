@@ -125,5 +125,21 @@ TEST(VideoFrames, AWiggleTurnsEveryDelay) {
   }
 }
 
+// Every frame's render would warn alike, one frame at a time or several at once (hsr).
+TEST(VideoFrames, AWarningIsToldOnceForTheVideo) {
+  TempDir dir;
+  WriteDepths(dir);
+  for (const std::string algorithm : {"classic", "hsr"}) {
+    SCOPED_TRACE(algorithm);
+    const RenderRun run = RunRender(dir.path(), {"depth.mp4", "-o", "out.mp4", "-z", "2", "-r",
+                                                 "30", "--algorithm", algorithm, "-q"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    const std::string told = "depth.mp4: depths up to 140 shift up to 280 pixels";
+    const std::size_t first = run.stderrText.find(told);
+    EXPECT_NE(first, std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find(told, first + 1), std::string::npos) << run.stderrText;
+  }
+}
+
 }  // namespace
 }  // namespace veldan::test
