@@ -20,10 +20,10 @@ constexpr std::int64_t kFramesBytes = std::int64_t{64} << 20;
 constexpr std::int64_t kBytesPerPixel = 8;
 
 // A stereogram's plain rows are made faster than the encoder takes them (a 1280x720
-// frame in 2.5 ms on one thread): one frame at a time, its rows on the pool as a still's,
-// is as quick as eight and holds less memory. Hidden-surface rows, oversampling, a
-// texture's chains and the views take ten to thirty times as long: as many frames at once
-// as the cores and memory allow.
+// frame in under a millisecond on one thread): one frame at a time, its rows on the pool
+// as a still's, is as quick as eight and holds less memory. Hidden-surface rows,
+// oversampling, a texture's chains and the views take fifty to a hundred times as long:
+// as many frames at once as the cores and memory allow.
 int FramesAtOnceFor(const Options& o, const RenderSettings& settings, int width, int height) {
   const bool plainRows =
       !o.View() && settings.algorithm == "classic" && settings.oversample <= 1 && o.texture.empty();
