@@ -116,9 +116,7 @@ TEST(VideoAnimate, WhatCannotBeAVideoIsTold) {
       {{"big.pgm", "small.pgm", "--animate", "--fps", "5", "--delay", "50", "-o", "out.webm"},
        2,
        "--delay and --fps both time a video's frames"},
-      {{"big.pgm", "--view", "anaglyph", "-o", "out.mp4"},
-       2,
-       "a video is made from one depth video"},
+      {{"clip.mp4", "--animate", "-o", "out.webm"}, 2, "clip.mp4 is a video already"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.told);

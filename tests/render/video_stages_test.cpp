@@ -17,19 +17,21 @@ namespace {
 TEST(VideoStages, FramesAheadComeInOrderAndTheReadingsFaultAfterThem) {
   int read = 0;
   FramesAhead ahead(
-      [&](std::vector<std::uint8_t>& depths) {
+      [&](DepthFrame& frame) {
         if (read == 5) throw std::runtime_error("frame 6 cannot be decoded");
-        depths.assign(4, static_cast<std::uint8_t>(read++));
+        frame.name = "frame " + std::to_string(read + 1);
+        frame.depths.assign(4, static_cast<std::uint8_t>(read++));
         return true;
       },
       2);
-  std::vector<std::uint8_t> depths;
+  DepthFrame frame;
   for (int n = 0; n < 5; ++n) {
-    ASSERT_TRUE(ahead.Next(depths));
-    EXPECT_EQ(depths, std::vector<std::uint8_t>(4, static_cast<std::uint8_t>(n)));
+    ASSERT_TRUE(ahead.Next(frame));
+    EXPECT_EQ(frame.depths, std::vector<std::uint8_t>(4, static_cast<std::uint8_t>(n)));
+    EXPECT_EQ(frame.name, "frame " + std::to_string(n + 1));
   }
   try {
-    ahead.Next(depths);
+    ahead.Next(frame);
     ADD_FAILURE() << "the fault was not raised";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "frame 6 cannot be decoded");
@@ -38,12 +40,12 @@ TEST(VideoStages, FramesAheadComeInOrderAndTheReadingsFaultAfterThem) {
 
 TEST(VideoStages, FramesAheadEndWithTheReading) {
   int read = 0;
-  FramesAhead ahead([&](std::vector<std::uint8_t>&) { return read++ < 3; }, 2);
-  std::vector<std::uint8_t> depths;
+  FramesAhead ahead([&](DepthFrame&) { return read++ < 3; }, 2);
+  DepthFrame frame;
   int taken = 0;
-  while (ahead.Next(depths)) ++taken;
+  while (ahead.Next(frame)) ++taken;
   EXPECT_EQ(taken, 3);
-  EXPECT_FALSE(ahead.Next(depths));
+  EXPECT_FALSE(ahead.Next(frame));
 }
 
 // A reading that never ends and a work that is slow: stopped with their places full.
@@ -51,14 +53,14 @@ TEST(VideoStages, StagesStoppedEarlyEnd) {
   std::atomic<int> read{0};
   {
     FramesAhead ahead(
-        [&](std::vector<std::uint8_t>& depths) {
-          depths.assign(1, 0);
+        [&](DepthFrame& frame) {
+          frame.depths.assign(1, 0);
           ++read;
           return true;
         },
         2);
-    std::vector<std::uint8_t> depths;
-    ASSERT_TRUE(ahead.Next(depths));
+    DepthFrame frame;
+    ASSERT_TRUE(ahead.Next(frame));
   }
   EXPECT_LE(read.load(), 4);  // the frame taken, two in their places, one being read
   // Frames not yet worked on are dropped, not waited for.
