@@ -87,6 +87,10 @@ const ImageInfo& PngRows::Info() const {
 void PngRows::ReadRow(std::span<std::uint8_t> row) {
   NextRow(*state_, row);
 }
+// The browser's decoder hands 8-bit samples only (16-bit grey is kept for videos alone).
+bool PngRows::Widen() {
+  return false;
+}
 
 JpegRows::JpegRows(std::unique_ptr<ByteSource> source)
     : state_(std::make_unique<State>(State{Decode(*source, "JPEG")})) {}
