@@ -14,10 +14,15 @@ class ProgressBar {
   // The file now being made: `index` of `count`.
   void StartFile(const std::string& name, int index, int count);
   void Rows(std::int64_t done, std::int64_t total);
+  // A video's frames: `done` of `total` (0 when unknown) and the time left at this pace.
+  void Frames(std::int64_t done, std::int64_t total);
   // Removes the bar (before any other line goes to standard error).
   void Clear();
 
  private:
+  bool Due(bool last);
+  void Draw(const std::string& text);
+
   bool enabled_;
   bool shown_ = false;
   std::string label_;

@@ -46,6 +46,7 @@ void MakeVideo(const Options& o, const RenderContext& context, ProgressBar& bar,
                   static_cast<int>(total > made ? total : made + 1));
     making.Add(frame);
     ++made;
+    bar.Frames(made, total);
   }
   if (made == 0) throw ImageError(input + ": holds no frames");
   making.Finish();
