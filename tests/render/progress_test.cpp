@@ -55,5 +55,27 @@ TEST(RenderProgress, ShownOnATerminalOnlyAndClearedBeforeTheSummary) {
   }
 }
 
+// A video's bar counts its frames and tells the time left at the pace so far.
+TEST(RenderProgress, AVideoCountsItsFramesAndTheTimeLeft) {
+  std::string probe;
+  if (!RunShell("command -v script", probe)) GTEST_SKIP() << "script (util-linux) is missing";
+  TempDir dir;
+  const std::string depth = (dir / "depth.mp4").string();
+  ASSERT_TRUE(
+      RunShell("ffmpeg -v error -f lavfi -i testsrc=size=640x360:rate=30 -frames:v 150 "
+               "-vf format=gray -c:v libx264 '" +
+                   depth + "'",
+               probe))
+      << probe;
+  const std::string render = std::string(VELDAN_RENDER_BINARY) + " " + depth +
+                             " --view anaglyph -j 1 -o " + (dir / "hidden.mp4").string();
+  std::string shown;
+  ASSERT_TRUE(RunShell("script -qec '" + render + "' /dev/null", shown)) << shown;
+  EXPECT_NE(shown.find("/150] "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("] 100%"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("veldan-render: 1 of 1 made"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace veldan::test
