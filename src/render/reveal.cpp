@@ -9,167 +9,20 @@
 #include <limits>
 
 #include "core/threads/row_bands.h"
-#include "core/threads/worker_pool.h"
 #include "core/threads/workers.h"
 #include "render/far_from_seam.h"
+#include "render/reveal_search.h"
 
 namespace veldan {
 namespace {
 
 // Separations from a few pixels up to a third of the width.
 constexpr int kMinSeparation = 4;
-// The window a match is measured over: 7 x 7 pixels.
-constexpr int kHalfWindowX = 3;
-constexpr int kHalfWindowY = 3;
-// A separation far from the best so far must beat it clearly to replace it: twice
-// and three times the true separation match almost as well.
-constexpr float kClearly = 0.7f;
-constexpr float kClearMargin = 0.5f;
 // Rows computed together: every separation is tried on one band before the next.
 constexpr int kBandRows = 32;
-constexpr float kNone = std::numeric_limits<float>::infinity();
 
 inline int Diff(const std::uint8_t* a, const std::uint8_t* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
-
-// The search of one pixel over the separations tried so far.
-struct PixelSearch {
-  float best = kNone;
-  float before = kNone;  // the cost one separation below the best
-  float after = kNone;   // and one above
-  int separation = 0;
-  float second = kNone;  // the best cost of another valley: an equal one makes the match ambiguous
-  float sum = 0;         // of every cost, for the confidence
-  int count = 0;
-};
-
-struct BandWork {
-  std::vector<std::int32_t> diff;   // one row of pair differences
-  std::vector<std::int32_t> valid;  // and whether each pair lies inside the picture
-  std::vector<std::int32_t> sumD;   // rows x width: horizontal window sums
-  std::vector<std::int32_t> sumV;
-  std::vector<std::int32_t> columnD;  // running vertical sums
-  std::vector<std::int32_t> columnV;
-  std::vector<float> previous;  // band x width: the last separation's costs
-};
-
-// Horizontal window sums of one row's pair differences at separation s; the pair
-// of pixel x is (x - s/2, x - s/2 + s).
-void RowSums(const RgbPicture& p, int y, int s, BandWork& w, std::int32_t* outD,
-             std::int32_t* outV) {
-  const int width = p.width;
-  const std::uint8_t* row = p.Row(y);
-  const int half = s / 2;
-  for (int x = 0; x < width; ++x) {
-    const int u = x - half;
-    const bool inside = u >= 0 && u + s < width;
-    w.diff[static_cast<std::size_t>(x)] = inside ? Diff(row + 3 * u, row + 3 * (u + s)) : 0;
-    w.valid[static_cast<std::size_t>(x)] = inside ? 1 : 0;
-  }
-  std::int32_t d = 0;
-  std::int32_t v = 0;
-  for (int x = 0; x < std::min(kHalfWindowX, width); ++x) {
-    d += w.diff[static_cast<std::size_t>(x)];
-    v += w.valid[static_cast<std::size_t>(x)];
-  }
-  for (int x = 0; x < width; ++x) {
-    const int in = x + kHalfWindowX;
-    const int out = x - kHalfWindowX - 1;
-    if (in < width) {
-      d += w.diff[static_cast<std::size_t>(in)];
-      v += w.valid[static_cast<std::size_t>(in)];
-    }
-    if (out >= 0) {
-      d -= w.diff[static_cast<std::size_t>(out)];
-      v -= w.valid[static_cast<std::size_t>(out)];
-    }
-    outD[x] = d;
-    outV[x] = v;
-  }
-}
-
-void Update(PixelSearch& ps, float cost, float previous, int s) {
-  ps.sum += cost;
-  ++ps.count;
-  const bool take =
-      cost < ps.best && (s <= ps.separation + 2 || cost < kClearly * ps.best - kClearMargin);
-  // Another valley's cost counts while it descends, so that the slope of the best
-  // valley is not taken for a second match.
-  const bool otherValley = s > ps.separation + 2 && cost < previous;
-  if (take) {
-    if (otherValley) ps.second = std::min(ps.second, ps.best);
-    ps.before = previous;
-    ps.best = cost;
-    ps.separation = s;
-    ps.after = kNone;
-  } else {
-    if (s == ps.separation + 1) ps.after = cost;
-    if (otherValley) ps.second = std::min(ps.second, cost);
-  }
-}
-
-// Searches rows y0..y1 - 1 over separations lo..hi.
-void SearchBand(const RgbPicture& p, int y0, int y1, int lo, int hi, BandWork& w,
-                PixelSearch* search, const std::atomic<bool>& cancel) {
-  const int width = p.width;
-  const auto W = static_cast<std::size_t>(width);
-  const int r0 = std::max(0, y0 - kHalfWindowY);
-  const int r1 = std::min(p.height, y1 + kHalfWindowY);
-  const auto rows = static_cast<std::size_t>(r1 - r0);
-  w.diff.assign(W, 0);
-  w.valid.assign(W, 0);
-  w.sumD.assign(rows * W, 0);
-  w.sumV.assign(rows * W, 0);
-  w.columnD.assign(W, 0);
-  w.columnV.assign(W, 0);
-  w.previous.assign(static_cast<std::size_t>(y1 - y0) * W, kNone);
-  const int minValid = (2 * kHalfWindowX + 1) * (kHalfWindowY + 1);
-  for (int s = lo; s <= hi && !cancel.load(std::memory_order_relaxed); ++s) {
-    for (int r = r0; r < r1; ++r) {
-      const std::size_t at = static_cast<std::size_t>(r - r0) * W;
-      RowSums(p, r, s, w, w.sumD.data() + at, w.sumV.data() + at);
-    }
-    std::fill(w.columnD.begin(), w.columnD.end(), 0);
-    std::fill(w.columnV.begin(), w.columnV.end(), 0);
-    // The window of row y0 spans rows y0 - h .. y0 + h; later rows slide it.
-    for (int r = std::max(r0, y0 - kHalfWindowY); r < std::min(r1, y0 + kHalfWindowY); ++r) {
-      const std::size_t at = static_cast<std::size_t>(r - r0) * W;
-      for (std::size_t x = 0; x < W; ++x) {
-        w.columnD[x] += w.sumD[at + x];
-        w.columnV[x] += w.sumV[at + x];
-      }
-    }
-    for (int y = y0; y < y1; ++y) {
-      const int in = y + kHalfWindowY;
-      const int out = y - kHalfWindowY - 1;
-      if (in < r1) {
-        const std::size_t at = static_cast<std::size_t>(in - r0) * W;
-        for (std::size_t x = 0; x < W; ++x) {
-          w.columnD[x] += w.sumD[at + x];
-          w.columnV[x] += w.sumV[at + x];
-        }
-      }
-      if (out >= r0) {
-        const std::size_t at = static_cast<std::size_t>(out - r0) * W;
-        for (std::size_t x = 0; x < W; ++x) {
-          w.columnD[x] -= w.sumD[at + x];
-          w.columnV[x] -= w.sumV[at + x];
-        }
-      }
-      PixelSearch* line = search + static_cast<std::size_t>(y - y0) * W;
-      float* previous = w.previous.data() + static_cast<std::size_t>(y - y0) * W;
-      for (std::size_t x = 0; x < W; ++x) {
-        if (w.columnV[x] < minValid) {
-          previous[x] = kNone;
-          continue;
-        }
-        const float cost = static_cast<float>(w.columnD[x]) / static_cast<float>(w.columnV[x]);
-        Update(line[x], cost, previous[x], s);
-        previous[x] = cost;
-      }
-    }
-  }
 }
 
 // The mean pair difference over the window of pixel (x, y) at separation s, with the
@@ -519,54 +372,6 @@ float Percentile(std::vector<float> values, double p) {
 }
 
 }  // namespace
-
-// Rows first..last - 1 of every band searched over lo..hi, each band's results at
-// `results[band]` (a row of PixelSearch per band row).
-struct Band {
-  int first = 0;
-  int last = 0;
-  PixelSearch* results = nullptr;
-};
-
-// One thread's search of bands, with its own sums.
-class BandSearch : public BlockWork {
- public:
-  BandSearch(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
-             const std::atomic<bool>& cancel)
-      : picture_(picture), bands_(bands), lo_(lo), hi_(hi), cancel_(cancel) {}
-
-  void Make(std::int64_t sequence, std::size_t) override {
-    const Band& band = bands_[static_cast<std::size_t>(sequence)];
-    SearchBand(picture_, band.first, band.last, lo_, hi_, work_, band.results, cancel_);
-  }
-
- private:
-  const RgbPicture& picture_;
-  const std::vector<Band>& bands_;
-  const int lo_;
-  const int hi_;
-  const std::atomic<bool>& cancel_;
-  BandWork work_;
-};
-
-// The bands searched on `jobs` threads, or (0) as many as their work is worth: a
-// pixel searched at one separation counts as one pixel of a picture.
-void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
-                 int jobs, const std::atomic<bool>& cancel,
-                 const std::function<void(double)>& progress) {
-  std::int64_t rows = 0;
-  for (const Band& band : bands) rows += band.last - band.first;
-  const int threads = jobs > 0 ? jobs : ComputeThreads(rows * picture.width * (hi - lo + 1));
-  const auto count = static_cast<std::int64_t>(bands.size());
-  // A slot for every band: none waits for a slow one to be counted.
-  WorkerPool pool(
-      threads, static_cast<int>(std::max<std::int64_t>(count, 1)),
-      [&] { return std::make_unique<BandSearch>(picture, bands, lo, hi, cancel); },
-      [&](std::int64_t sequence, std::size_t) {
-        if (progress) progress(static_cast<double>(sequence + 1) / static_cast<double>(count));
-      });
-  pool.Run(count, [](std::int64_t, std::size_t) {});
-}
 
 // The narrowest and the widest separation that many of `values` share (`share` of
 // them within 2% of it): a few wrong matches beyond them do not count.

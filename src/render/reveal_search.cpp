@@ -1,0 +1,277 @@
+#include "render/reveal_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+
+#include "core/threads/worker_pool.h"
+#include "core/threads/workers.h"
+
+namespace veldan {
+namespace {
+
+// A separation far from the best so far must beat it clearly to replace it: twice
+// and three times the true separation match almost as well.
+constexpr float kClearly = 0.7f;
+constexpr float kClearMargin = 0.5f;
+// Columns searched together: a tile's state (32 rows x 256 columns x 32 bytes) stays
+// in a core's cache over every separation.
+constexpr int kTileColumns = 256;
+constexpr int kWindowColumns = 2 * kHalfWindowX + 1;
+// The window's rows of horizontal sums and the one leaving it.
+constexpr int kRing = 2 * kHalfWindowY + 2;
+// Fewer pairs inside the picture than this leave a window's cost unknown.
+constexpr float kMinValid = (2 * kHalfWindowX + 1) * (kHalfWindowY + 1);
+
+// A tile's search, one array per field so that a row of it is updated in vector steps.
+struct TileState {
+  std::vector<float> best, before, after, second, sum, previous;
+  std::vector<std::int32_t> separation, count;
+
+  void Reset(std::size_t n) {
+    for (auto* v : {&best, &before, &after, &second, &previous}) v->assign(n, kNone);
+    sum.assign(n, 0);
+    separation.assign(n, 0);
+    count.assign(n, 0);
+  }
+};
+
+// One thread's buffers. The sums fit 16 bits: a window holds 49 pairs of at most
+// 3 x 255 each.
+struct BandWork {
+  int rows = 0;                       // of the planes: the band and the window's reach
+  std::vector<std::uint8_t> planes;   // red, green, blue planes of those rows
+  std::vector<std::uint16_t> diff;    // one row's pair differences
+  std::vector<std::uint16_t> ring;    // kRing rows of horizontal window sums
+  std::vector<std::uint16_t> column;  // vertical sums of those over the window's rows
+  std::vector<float> inside;          // columns of each window whose pairs lie in the picture
+  TileState state;
+};
+
+// The band's rows r0..r1 - 1 as three planes.
+void SplitPlanes(const RgbPicture& p, int r0, int r1, BandWork& w) {
+  const auto W = static_cast<std::size_t>(p.width);
+  w.rows = r1 - r0;
+  w.planes.resize(3 * static_cast<std::size_t>(w.rows) * W);
+  for (int r = r0; r < r1; ++r) {
+    const std::uint8_t* in = p.Row(r);
+    for (std::size_t c = 0; c < 3; ++c) {
+      std::uint8_t* out =
+          w.planes.data() +
+          (c * static_cast<std::size_t>(w.rows) + static_cast<std::size_t>(r - r0)) * W;
+      for (std::size_t x = 0; x < W; ++x) out[x] = in[3 * x + c];
+    }
+  }
+}
+
+// Pair differences of one plane row added to `out`, n of them, pairs a[i], a[i + s].
+void AddDifferences(const std::uint8_t* __restrict a, int s, int n, std::uint16_t* __restrict out) {
+  const std::uint8_t* __restrict b = a + s;
+  for (int i = 0; i < n; ++i) {
+    const std::uint8_t high = std::max(a[i], b[i]);
+    const std::uint8_t low = std::min(a[i], b[i]);
+    out[i] = static_cast<std::uint16_t>(out[i] + (high - low));
+  }
+}
+
+// Which columns a row's pairs at separation s cover, as the pixels x whose pair
+// (x - s/2, x - s/2 + s) lies inside the picture: from..to - 1.
+struct Inside {
+  int from = 0;
+  int to = 0;
+};
+
+Inside InsideAt(int width, int s) {
+  const int half = s / 2;
+  return Inside{half, std::max(half, width - s + half)};
+}
+
+// The horizontal window sums at separation s of plane row `row` (of the band's
+// planes) for the tile's columns x0..x1 - 1, into `out`.
+void RowSums(BandWork& w, int width, int row, int s, int x0, int x1, Inside in,
+             std::uint16_t* out) {
+  const int from = x0 - kHalfWindowX;  // diff[i] is column from + i
+  const int n = x1 - x0 + 2 * kHalfWindowX;
+  std::fill(w.diff.begin(), w.diff.begin() + n, std::uint16_t{0});
+  const int a = std::max(from, in.from);
+  const int b = std::min(from + n, in.to);
+  if (a < b) {
+    const auto plane = static_cast<std::size_t>(w.rows) * static_cast<std::size_t>(width);
+    const std::uint8_t* start = w.planes.data() +
+                                static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                static_cast<std::size_t>(a - s / 2);
+    for (std::size_t c = 0; c < 3; ++c) {
+      AddDifferences(start + c * plane, s, b - a, w.diff.data() + (a - from));
+    }
+  }
+  const std::uint16_t* __restrict d = w.diff.data();
+  for (int i = 0; i < x1 - x0; ++i) {
+    out[i] = static_cast<std::uint16_t>(d[i] + d[i + 1] + d[i + 2] + d[i + 3] + d[i + 4] +
+                                        d[i + 5] + d[i + 6]);
+  }
+}
+
+// Branch-free choices, as the vectoriser needs them (a choice of loads or stores
+// leaves a branch in the loop): masks of all ones or none, and values picked by them.
+inline std::int32_t Mask(bool c) {
+  return -static_cast<std::int32_t>(c);
+}
+inline std::int32_t Pick(std::int32_t m, std::int32_t a, std::int32_t b) {
+  return (m & a) | (~m & b);
+}
+inline float Pick(std::int32_t m, float a, float b) {
+  return std::bit_cast<float>(
+      Pick(m, std::bit_cast<std::int32_t>(a), std::bit_cast<std::int32_t>(b)));
+}
+
+// Folds one row's costs at separation s into its search: columns (the window sums),
+// inside (each window's columns with pairs in the picture), rows (its rows in the
+// picture). The fields come as parameters: only there does the compiler take
+// __restrict at its word.
+void FoldCosts(const std::uint16_t* __restrict columns, const float* __restrict inside, float rows,
+               int s, int n, float* __restrict best, float* __restrict before,
+               float* __restrict after, float* __restrict second, float* __restrict sum,
+               float* __restrict previous, std::int32_t* __restrict separation,
+               std::int32_t* __restrict count) {
+  for (int i = 0; i < n; ++i) {
+    const float pairs = rows * inside[i];
+    // Without pairs the quotient is no number, and goes unused.
+    const float cost = static_cast<float>(columns[i]) / pairs;
+    const float b = best[i];
+    const float prev = previous[i];
+    const std::int32_t sep = separation[i];
+    const std::int32_t valid = Mask(pairs >= kMinValid);
+    const std::int32_t near = Mask(s <= sep + 2);
+    const std::int32_t take =
+        valid & Mask(cost < b) & (near | Mask(cost < kClearly * b - kClearMargin));
+    // Another valley's cost counts while it descends, so that the slope of the best
+    // valley is not taken for a second match.
+    const std::int32_t otherValley = valid & ~near & Mask(cost < prev);
+    const std::int32_t follows = valid & Mask(s == sep + 1);
+    second[i] = std::min(second[i], Pick(otherValley, Pick(take, b, cost), kNone));
+    before[i] = Pick(take, prev, before[i]);
+    after[i] = Pick(take, kNone, Pick(follows, cost, after[i]));
+    best[i] = Pick(take, cost, b);
+    separation[i] = Pick(take, s, sep);
+    sum[i] += Pick(valid, cost, 0.0f);
+    count[i] -= valid;
+    previous[i] = Pick(valid, cost, kNone);
+  }
+}
+
+void UpdateRow(const std::uint16_t* columns, const float* inside, float rows, int s, int n,
+               TileState& t, std::size_t at) {
+  FoldCosts(columns, inside, rows, s, n, t.best.data() + at, t.before.data() + at,
+            t.after.data() + at, t.second.data() + at, t.sum.data() + at, t.previous.data() + at,
+            t.separation.data() + at, t.count.data() + at);
+}
+
+// Searches the tile of columns x0..x1 - 1 of rows y0..y1 - 1 over separations lo..hi;
+// the band's planes start at row r0 and end at r1.
+void SearchTile(const RgbPicture& p, int y0, int y1, int r0, int r1, int x0, int x1, int lo, int hi,
+                BandWork& w, PixelSearch* results, const std::atomic<bool>& cancel) {
+  const int n = x1 - x0;
+  const auto N = static_cast<std::size_t>(n);
+  w.state.Reset(static_cast<std::size_t>(y1 - y0) * N);
+  for (int s = lo; s <= hi && !cancel.load(std::memory_order_relaxed); ++s) {
+    const Inside in = InsideAt(p.width, s);
+    for (int i = 0; i < n; ++i) {
+      const int x = x0 + i;
+      w.inside[static_cast<std::size_t>(i)] = static_cast<float>(
+          std::max(0, std::min(x + kHalfWindowX + 1, in.to) - std::max(x - kHalfWindowX, in.from)));
+    }
+    const auto slot = [&](int r) {
+      return w.ring.data() + static_cast<std::size_t>(r % kRing) * N;
+    };
+    std::fill(w.column.begin(), w.column.begin() + n, std::uint16_t{0});
+    const auto add = [&](int r) {
+      std::uint16_t* h = slot(r);
+      RowSums(w, p.width, r - r0, s, x0, x1, in, h);
+      for (int i = 0; i < n; ++i) w.column[static_cast<std::size_t>(i)] += h[i];
+    };
+    // The window of row y0 spans rows y0 - h .. y0 + h; later rows slide it.
+    for (int r = r0; r < std::min(r1, y0 + kHalfWindowY); ++r) add(r);
+    for (int y = y0; y < y1; ++y) {
+      const int enter = y + kHalfWindowY;
+      const int leave = y - kHalfWindowY - 1;
+      if (enter < r1) add(enter);
+      if (leave >= r0) {
+        const std::uint16_t* h = slot(leave);
+        for (int i = 0; i < n; ++i) w.column[static_cast<std::size_t>(i)] -= h[i];
+      }
+      const int rows = std::min(p.height, y + kHalfWindowY + 1) - std::max(0, y - kHalfWindowY);
+      UpdateRow(w.column.data(), w.inside.data(), static_cast<float>(rows), s, n, w.state,
+                static_cast<std::size_t>(y - y0) * N);
+    }
+  }
+  const TileState& t = w.state;
+  for (int y = y0; y < y1; ++y) {
+    PixelSearch* line =
+        results + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(p.width);
+    for (std::size_t i = 0; i < N; ++i) {
+      const std::size_t k = static_cast<std::size_t>(y - y0) * N + i;
+      line[static_cast<std::size_t>(x0) + i] = PixelSearch{
+          t.best[k], t.before[k], t.after[k], t.separation[k], t.second[k], t.sum[k], t.count[k]};
+    }
+  }
+}
+
+// Searches rows y0..y1 - 1 over separations lo..hi, tile by tile.
+void SearchBand(const RgbPicture& p, int y0, int y1, int lo, int hi, BandWork& w,
+                PixelSearch* results, const std::atomic<bool>& cancel) {
+  const int r0 = std::max(0, y0 - kHalfWindowY);
+  const int r1 = std::min(p.height, y1 + kHalfWindowY);
+  SplitPlanes(p, r0, r1, w);
+  const auto tile = static_cast<std::size_t>(kTileColumns);
+  w.diff.resize(tile + kWindowColumns);
+  w.ring.resize(kRing * tile);
+  w.column.resize(tile);
+  w.inside.resize(tile);
+  for (int x0 = 0; x0 < p.width; x0 += kTileColumns) {
+    SearchTile(p, y0, y1, r0, r1, x0, std::min(p.width, x0 + kTileColumns), lo, hi, w, results,
+               cancel);
+  }
+}
+
+// One thread's search of bands, with its own sums.
+class BandSearch : public BlockWork {
+ public:
+  BandSearch(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
+             const std::atomic<bool>& cancel)
+      : picture_(picture), bands_(bands), lo_(lo), hi_(hi), cancel_(cancel) {}
+
+  void Make(std::int64_t sequence, std::size_t) override {
+    const Band& band = bands_[static_cast<std::size_t>(sequence)];
+    SearchBand(picture_, band.first, band.last, lo_, hi_, work_, band.results, cancel_);
+  }
+
+ private:
+  const RgbPicture& picture_;
+  const std::vector<Band>& bands_;
+  const int lo_;
+  const int hi_;
+  const std::atomic<bool>& cancel_;
+  BandWork work_;
+};
+
+}  // namespace
+
+void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
+                 int jobs, const std::atomic<bool>& cancel,
+                 const std::function<void(double)>& progress) {
+  std::int64_t rows = 0;
+  for (const Band& band : bands) rows += band.last - band.first;
+  // A pixel searched at one separation counts as one pixel of a picture.
+  const int threads = jobs > 0 ? jobs : ComputeThreads(rows * picture.width * (hi - lo + 1));
+  const auto count = static_cast<std::int64_t>(bands.size());
+  // A slot for every band: none waits for a slow one to be counted.
+  WorkerPool pool(
+      threads, static_cast<int>(std::max<std::int64_t>(count, 1)),
+      [&] { return std::make_unique<BandSearch>(picture, bands, lo, hi, cancel); },
+      [&](std::int64_t sequence, std::size_t) {
+        if (progress) progress(static_cast<double>(sequence + 1) / static_cast<double>(count));
+      });
+  pool.Run(count, [](std::int64_t, std::size_t) {});
+}
+
+}  // namespace veldan

@@ -1,0 +1,47 @@
+#pragma once
+// The reveal's block matching: for every pixel of bands of rows, the separation at
+// which a 7 x 7 window about it best matches itself, over a range of separations, by
+// running box sums (one pass per separation over tiles that stay in the cache).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "render/rgb_picture.h"
+
+namespace veldan {
+
+// The window a match is measured over: 7 x 7 pixels.
+inline constexpr int kHalfWindowX = 3;
+inline constexpr int kHalfWindowY = 3;
+inline constexpr float kNone = std::numeric_limits<float>::infinity();
+
+// The search of one pixel over the separations tried; a cost is the mean of the
+// window's pair differences (the red, green and blue ones added).
+struct PixelSearch {
+  float best = kNone;
+  float before = kNone;  // the cost one separation below the best
+  float after = kNone;   // and one above
+  int separation = 0;
+  float second = kNone;  // the best cost of another valley: an equal one makes the match ambiguous
+  float sum = 0;         // of every cost, for the confidence
+  int count = 0;
+};
+
+// Rows first..last - 1 of a band, their results at `results` (a row of PixelSearch
+// per band row, the picture's width long).
+struct Band {
+  int first = 0;
+  int last = 0;
+  PixelSearch* results = nullptr;
+};
+
+// The bands searched over separations lo..hi on `jobs` threads of the worker pool, or
+// (0) as many as their work is worth; `progress` gets the share of bands done.
+// The pair of pixel x at separation s is (x - s/2, x - s/2 + s).
+void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
+                 int jobs, const std::atomic<bool>& cancel,
+                 const std::function<void(double)>& progress);
+
+}  // namespace veldan
