@@ -12,6 +12,7 @@
 #include "core/threads/workers.h"
 #include "render/far_from_seam.h"
 #include "render/reveal_search.h"
+#include "render/vector_steps.h"
 
 namespace veldan {
 namespace {
@@ -280,33 +281,43 @@ void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anch
   }
 }
 
+// Adds to `sum` and `count`, for each of n values of `centre`, the one at the same
+// place of `beside` where it lies within `near` of it.
+VELDAN_VECTOR_CLONES void AddAlike(const float* __restrict centre, const float* __restrict beside,
+                                   int n, float near, float* __restrict sum,
+                                   float* __restrict count) {
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t alike = Mask(std::abs(beside[i] - centre[i]) <= near);
+    sum[i] += Pick(alike, beside[i], 0.0f);
+    count[i] += Pick(alike, 1.0f, 0.0f);
+  }
+}
+
 // The mean of the values within `near` of each one over a (2 reach + 1)-square
 // window: the noise of single matches on a smooth surface goes, steps of more than
-// `near` stay.
+// `near` stay. A row at a time, the window's places in turn over the whole row.
 void SmoothAlike(int width, int height, int reach, float near, int threads,
                  std::vector<float>& values) {
   const std::vector<float> in = values;
-  const auto at = [width](int x, int y) {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-           static_cast<std::size_t>(x);
-  };
+  const auto W = static_cast<std::size_t>(width);
   ForRowBands(height, threads, [&](int first, int last) {
+    std::vector<float> sum(W);
+    std::vector<float> count(W);
     for (int y = first; y < last; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const float centre = in[at(x, y)];
-        float sum = 0;
-        int n = 0;
-        for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r) {
-          for (int c = std::max(0, x - reach); c <= std::min(width - 1, x + reach); ++c) {
-            const float v = in[at(c, r)];
-            if (std::abs(v - centre) <= near) {
-              sum += v;
-              ++n;
-            }
-          }
+      std::fill(sum.begin(), sum.end(), 0.0f);
+      std::fill(count.begin(), count.end(), 0.0f);
+      const float* centre = in.data() + static_cast<std::size_t>(y) * W;
+      for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r) {
+        const float* row = in.data() + static_cast<std::size_t>(r) * W;
+        for (int d = -reach; d <= reach; ++d) {
+          const int x0 = std::max(0, -d);
+          const int x1 = std::min(width, width - d);
+          if (x0 >= x1) continue;
+          AddAlike(centre + x0, row + x0 + d, x1 - x0, near, sum.data() + x0, count.data() + x0);
         }
-        values[at(x, y)] = sum / static_cast<float>(n);
       }
+      float* out = values.data() + static_cast<std::size_t>(y) * W;
+      for (std::size_t x = 0; x < W; ++x) out[x] = sum[x] / count[x];
     }
   });
 }

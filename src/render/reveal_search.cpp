@@ -1,11 +1,11 @@
 #include "render/reveal_search.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 
 #include "core/threads/worker_pool.h"
 #include "core/threads/workers.h"
+#include "render/vector_steps.h"
 
 namespace veldan {
 namespace {
@@ -65,7 +65,8 @@ void SplitPlanes(const RgbPicture& p, int r0, int r1, BandWork& w) {
 }
 
 // Pair differences of one plane row added to `out`, n of them, pairs a[i], a[i + s].
-void AddDifferences(const std::uint8_t* __restrict a, int s, int n, std::uint16_t* __restrict out) {
+[[gnu::always_inline]] inline void AddDifferences(const std::uint8_t* __restrict a, int s, int n,
+                                                  std::uint16_t* __restrict out) {
   const std::uint8_t* __restrict b = a + s;
   for (int i = 0; i < n; ++i) {
     const std::uint8_t high = std::max(a[i], b[i]);
@@ -88,8 +89,8 @@ Inside InsideAt(int width, int s) {
 
 // The horizontal window sums at separation s of plane row `row` (of the band's
 // planes) for the tile's columns x0..x1 - 1, into `out`.
-void RowSums(BandWork& w, int width, int row, int s, int x0, int x1, Inside in,
-             std::uint16_t* out) {
+[[gnu::always_inline]] inline void RowSums(BandWork& w, int width, int row, int s, int x0, int x1,
+                                           Inside in, std::uint16_t* out) {
   const int from = x0 - kHalfWindowX;  // diff[i] is column from + i
   const int n = x1 - x0 + 2 * kHalfWindowX;
   std::fill(w.diff.begin(), w.diff.begin() + n, std::uint16_t{0});
@@ -111,28 +112,15 @@ void RowSums(BandWork& w, int width, int row, int s, int x0, int x1, Inside in,
   }
 }
 
-// Branch-free choices, as the vectoriser needs them (a choice of loads or stores
-// leaves a branch in the loop): masks of all ones or none, and values picked by them.
-inline std::int32_t Mask(bool c) {
-  return -static_cast<std::int32_t>(c);
-}
-inline std::int32_t Pick(std::int32_t m, std::int32_t a, std::int32_t b) {
-  return (m & a) | (~m & b);
-}
-inline float Pick(std::int32_t m, float a, float b) {
-  return std::bit_cast<float>(
-      Pick(m, std::bit_cast<std::int32_t>(a), std::bit_cast<std::int32_t>(b)));
-}
-
 // Folds one row's costs at separation s into its search: columns (the window sums),
 // inside (each window's columns with pairs in the picture), rows (its rows in the
 // picture). The fields come as parameters: only there does the compiler take
 // __restrict at its word.
-void FoldCosts(const std::uint16_t* __restrict columns, const float* __restrict inside, float rows,
-               int s, int n, float* __restrict best, float* __restrict before,
-               float* __restrict after, float* __restrict second, float* __restrict sum,
-               float* __restrict previous, std::int32_t* __restrict separation,
-               std::int32_t* __restrict count) {
+[[gnu::always_inline]] inline void FoldCosts(
+    const std::uint16_t* __restrict columns, const float* __restrict inside, float rows, int s,
+    int n, float* __restrict best, float* __restrict before, float* __restrict after,
+    float* __restrict second, float* __restrict sum, float* __restrict previous,
+    std::int32_t* __restrict separation, std::int32_t* __restrict count) {
   for (int i = 0; i < n; ++i) {
     const float pairs = rows * inside[i];
     // Without pairs the quotient is no number, and goes unused.
@@ -159,17 +147,20 @@ void FoldCosts(const std::uint16_t* __restrict columns, const float* __restrict 
   }
 }
 
-void UpdateRow(const std::uint16_t* columns, const float* inside, float rows, int s, int n,
-               TileState& t, std::size_t at) {
+[[gnu::always_inline]] inline void UpdateRow(const std::uint16_t* columns, const float* inside,
+                                             float rows, int s, int n, TileState& t,
+                                             std::size_t at) {
   FoldCosts(columns, inside, rows, s, n, t.best.data() + at, t.before.data() + at,
             t.after.data() + at, t.second.data() + at, t.sum.data() + at, t.previous.data() + at,
             t.separation.data() + at, t.count.data() + at);
 }
 
 // Searches the tile of columns x0..x1 - 1 of rows y0..y1 - 1 over separations lo..hi;
-// the band's planes start at row r0 and end at r1.
-void SearchTile(const RgbPicture& p, int y0, int y1, int r0, int r1, int x0, int x1, int lo, int hi,
-                BandWork& w, PixelSearch* results, const std::atomic<bool>& cancel) {
+// the band's planes start at row r0 and end at r1. The loops above are inlined here,
+// in each of its compilations.
+VELDAN_VECTOR_CLONES void SearchTile(const RgbPicture& p, int y0, int y1, int r0, int r1, int x0,
+                                     int x1, int lo, int hi, BandWork& w, PixelSearch* results,
+                                     const std::atomic<bool>& cancel) {
   const int n = x1 - x0;
   const auto N = static_cast<std::size_t>(n);
   w.state.Reset(static_cast<std::size_t>(y1 - y0) * N);
