@@ -11,6 +11,7 @@
 #include "core/threads/row_bands.h"
 #include "core/threads/workers.h"
 #include "render/far_from_seam.h"
+#include "render/median_of_25.h"
 #include "render/reveal_search.h"
 #include "render/vector_steps.h"
 
@@ -154,72 +155,109 @@ void FillOneEyeBands(const RgbPicture& picture, const std::vector<PixelSearch>& 
 
 // Pixels without a trusted match take the mean of the trusted ones around them,
 // in windows growing until some are found; the far plane where none are.
-void FillAmbiguous(int width, int height, std::vector<float>& sep, const std::vector<bool>& trusted,
-                   float fallback) {
+void FillAmbiguous(int width, int height, int threads, std::vector<float>& sep,
+                   const std::vector<bool>& trusted, float fallback) {
   const auto W = static_cast<std::size_t>(width) + 1;
   std::vector<double> sum(W * (static_cast<std::size_t>(height) + 1), 0);
   std::vector<std::int32_t> count(sum.size(), 0);
-  for (int y = 0; y < height; ++y) {
-    double rowSum = 0;
-    std::int32_t rowCount = 0;
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * (W - 1) + static_cast<std::size_t>(x);
-      if (trusted[i]) {
-        rowSum += sep[i];
-        ++rowCount;
+  // The tables: each row's running sums, then the rows above added down the columns
+  // (each column's share of the rows on its own thread).
+  ForRowBands(height, threads, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      double rowSum = 0;
+      std::int32_t rowCount = 0;
+      for (int x = 0; x < width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * (W - 1) + static_cast<std::size_t>(x);
+        if (trusted[i]) {
+          rowSum += sep[i];
+          ++rowCount;
+        }
+        const std::size_t at =
+            (static_cast<std::size_t>(y) + 1) * W + static_cast<std::size_t>(x) + 1;
+        sum[at] = rowSum;
+        count[at] = rowCount;
       }
-      const std::size_t at =
-          (static_cast<std::size_t>(y) + 1) * W + static_cast<std::size_t>(x) + 1;
-      sum[at] = sum[at - W] + rowSum;
-      count[at] = count[at - W] + rowCount;
     }
-  }
+  });
+  ForRowBands(width, threads, [&](int first, int last) {
+    for (std::size_t y = 1; y <= static_cast<std::size_t>(height); ++y) {
+      for (auto x = static_cast<std::size_t>(first) + 1; x <= static_cast<std::size_t>(last); ++x) {
+        sum[y * W + x] = sum[(y - 1) * W + x] + sum[y * W + x];
+        count[y * W + x] += count[(y - 1) * W + x];
+      }
+    }
+  });
   auto box = [&](const auto& table, int x0, int y0, int x1, int y1) {
     const auto a = [&](int x, int y) {
       return table[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)];
     };
     return a(x1, y1) - a(x0, y1) - a(x1, y0) + a(x0, y0);
   };
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * (W - 1) + static_cast<std::size_t>(x);
-      if (trusted[i]) continue;
-      float value = fallback;
-      for (int r = 2; r <= std::max(width, height); r *= 2) {
-        const int x0 = std::max(0, x - r);
-        const int y0 = std::max(0, y - r);
-        const int x1 = std::min(width, x + r + 1);
-        const int y1 = std::min(height, y + r + 1);
-        const std::int32_t n = box(count, x0, y0, x1, y1);
-        if (n >= r) {
-          value = static_cast<float>(box(sum, x0, y0, x1, y1) / n);
-          break;
-        }
-      }
-      sep[i] = value;
-    }
-  }
-}
-
-// A 5 x 5 median: single wrong matches go, edges stay.
-void Median5(int width, int height, int threads, std::vector<float>& values) {
-  const std::vector<float> in = values;
   ForRowBands(height, threads, [&](int first, int last) {
-    std::array<float, 25> window{};
     for (int y = first; y < last; ++y) {
       for (int x = 0; x < width; ++x) {
-        std::size_t n = 0;
-        for (int r = std::max(0, y - 2); r <= std::min(height - 1, y + 2); ++r) {
-          for (int c = std::max(0, x - 2); c <= std::min(width - 1, x + 2); ++c) {
-            window[n++] = in[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
-                             static_cast<std::size_t>(c)];
+        const std::size_t i = static_cast<std::size_t>(y) * (W - 1) + static_cast<std::size_t>(x);
+        if (trusted[i]) continue;
+        float value = fallback;
+        for (int r = 2; r <= std::max(width, height); r *= 2) {
+          const int x0 = std::max(0, x - r);
+          const int y0 = std::max(0, y - r);
+          const int x1 = std::min(width, x + r + 1);
+          const int y1 = std::min(height, y + r + 1);
+          const std::int32_t n = box(count, x0, y0, x1, y1);
+          if (n >= r) {
+            value = static_cast<float>(box(sum, x0, y0, x1, y1) / n);
+            break;
           }
         }
-        std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(n / 2),
-                         window.begin() + static_cast<std::ptrdiff_t>(n));
-        values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x)] = window[n / 2];
+        sep[i] = value;
       }
+    }
+  });
+}
+
+// The median of the 5 x 5 window about (x, y), cut by the picture's edges.
+float WindowMedian(const std::vector<float>& in, int width, int height, int x, int y) {
+  std::array<float, 25> window{};
+  std::size_t n = 0;
+  for (int r = std::max(0, y - 2); r <= std::min(height - 1, y + 2); ++r) {
+    for (int c = std::max(0, x - 2); c <= std::min(width - 1, x + 2); ++c) {
+      window[n++] = in[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(c)];
+    }
+  }
+  std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(n / 2),
+                   window.begin() + static_cast<std::ptrdiff_t>(n));
+  return window[n / 2];
+}
+
+// A 5 x 5 median: single wrong matches go, edges stay. Whole windows go through the
+// network many at a time, those cut by an edge one by one.
+void Median5(int width, int height, int threads, std::vector<float>& values) {
+  constexpr int kSets = 64;
+  const std::vector<float> in = values;
+  const auto W = static_cast<std::size_t>(width);
+  ForRowBands(height, threads, [&](int first, int last) {
+    std::vector<float> sets(25 * kSets);
+    for (int y = first; y < last; ++y) {
+      float* out = values.data() + static_cast<std::size_t>(y) * W;
+      const bool whole = y >= 2 && y < height - 2 && width >= 5;
+      const int inner0 = whole ? 2 : width;
+      const int inner1 = whole ? width - 2 : width;
+      for (int x = 0; x < std::min(inner0, width); ++x)
+        out[x] = WindowMedian(in, width, height, x, y);
+      for (int x0 = inner0; x0 < inner1; x0 += kSets) {
+        const int n = std::min(kSets, inner1 - x0);
+        for (int k = 0; k < 25; ++k) {
+          const float* from = in.data() + static_cast<std::size_t>(y - 2 + k / 5) * W +
+                              static_cast<std::size_t>(x0 - 2 + k % 5);
+          std::copy(from, from + n, sets.data() + k * kSets);
+        }
+        Median25(sets.data(), kSets, n);
+        std::copy(sets.data() + 12 * kSets, sets.data() + 12 * kSets + n, out + x0);
+      }
+      for (int x = std::max(inner1, inner0); x < width; ++x)
+        out[x] = WindowMedian(in, width, height, x, y);
     }
   });
 }
@@ -403,7 +441,8 @@ MassEdges EdgesOfMass(const std::vector<float>& values, double share = 0.02) {
     const std::size_t reach = std::max<std::size_t>(1, b / 50);
     return below[std::min(last + 1, b + reach + 1)] - below[b > reach ? b - reach : 0];
   };
-  MassEdges edges{Percentile(values, 0.5), Percentile(values, 0.5)};
+  const float median = Percentile(values, 0.5);
+  MassEdges edges{median, median};
   for (std::size_t b = 0; b <= last; ++b) {
     if (around(b) > enough) {
       edges.narrowest = static_cast<float>(b);
@@ -559,7 +598,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   if (settings.anchor == RevealSettings::Anchor::kCentre)
     FillOneEyeBands(picture, search, settings.crossEyed, static_cast<float>(out.farPlane),
                     out.separation, trusted);
-  FillAmbiguous(width, height, out.separation, trusted, static_cast<float>(out.farPlane));
+  FillAmbiguous(width, height, threads, out.separation, trusted, static_cast<float>(out.farPlane));
   Median5(width, height, threads, out.separation);
   RowMedian(width, height, reach, threads, out.separation);
   CloseFarStrips(width, height, reach, settings.crossEyed, threads, out.separation);

@@ -207,8 +207,8 @@ VELDAN_VECTOR_CLONES void SearchTile(const RgbPicture& p, int y0, int y1, int r0
   }
 }
 
-// Searches rows y0..y1 - 1 over separations lo..hi, tile by tile.
-void SearchBand(const RgbPicture& p, int y0, int y1, int lo, int hi, BandWork& w,
+// Searches rows y0..y1 - 1, columns x0..x1 - 1, over separations lo..hi, tile by tile.
+void SearchBand(const RgbPicture& p, int y0, int y1, int x0, int x1, int lo, int hi, BandWork& w,
                 PixelSearch* results, const std::atomic<bool>& cancel) {
   const int r0 = std::max(0, y0 - kHalfWindowY);
   const int r1 = std::min(p.height, y1 + kHalfWindowY);
@@ -218,27 +218,36 @@ void SearchBand(const RgbPicture& p, int y0, int y1, int lo, int hi, BandWork& w
   w.ring.resize(kRing * tile);
   w.column.resize(tile);
   w.inside.resize(tile);
-  for (int x0 = 0; x0 < p.width; x0 += kTileColumns) {
-    SearchTile(p, y0, y1, r0, r1, x0, std::min(p.width, x0 + kTileColumns), lo, hi, w, results,
-               cancel);
+  for (int x = x0; x < x1; x += kTileColumns) {
+    SearchTile(p, y0, y1, r0, r1, x, std::min(x1, x + kTileColumns), lo, hi, w, results, cancel);
   }
 }
 
-// One thread's search of bands, with its own sums.
+// The pool's blocks: each band in `parts` runs of whole tiles, so that a few bands
+// (a sample of the rows) still keep every thread busy.
+struct Blocks {
+  int parts = 1;
+  int tilesPerPart = 1;
+};
+
+// One thread's search of blocks, with its own sums.
 class BandSearch : public BlockWork {
  public:
-  BandSearch(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
-             const std::atomic<bool>& cancel)
-      : picture_(picture), bands_(bands), lo_(lo), hi_(hi), cancel_(cancel) {}
+  BandSearch(const RgbPicture& picture, const std::vector<Band>& bands, Blocks blocks, int lo,
+             int hi, const std::atomic<bool>& cancel)
+      : picture_(picture), bands_(bands), blocks_(blocks), lo_(lo), hi_(hi), cancel_(cancel) {}
 
   void Make(std::int64_t sequence, std::size_t) override {
-    const Band& band = bands_[static_cast<std::size_t>(sequence)];
-    SearchBand(picture_, band.first, band.last, lo_, hi_, work_, band.results, cancel_);
+    const Band& band = bands_[static_cast<std::size_t>(sequence / blocks_.parts)];
+    const int x0 = static_cast<int>(sequence % blocks_.parts) * blocks_.tilesPerPart * kTileColumns;
+    const int x1 = std::min(picture_.width, x0 + blocks_.tilesPerPart * kTileColumns);
+    SearchBand(picture_, band.first, band.last, x0, x1, lo_, hi_, work_, band.results, cancel_);
   }
 
  private:
   const RgbPicture& picture_;
   const std::vector<Band>& bands_;
+  const Blocks blocks_;
   const int lo_;
   const int hi_;
   const std::atomic<bool>& cancel_;
@@ -254,11 +263,19 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
   for (const Band& band : bands) rows += band.last - band.first;
   // A pixel searched at one separation counts as one pixel of a picture.
   const int threads = jobs > 0 ? jobs : ComputeThreads(rows * picture.width * (hi - lo + 1));
-  const auto count = static_cast<std::int64_t>(bands.size());
-  // A slot for every band: none waits for a slow one to be counted.
+  // Four blocks a thread at least, where the tiles allow.
+  const int tiles = (picture.width + kTileColumns - 1) / kTileColumns;
+  const auto wanted = static_cast<int>(
+      std::max<std::int64_t>(1, (4 * std::int64_t{threads} + std::ssize(bands) - 1) /
+                                    std::max<std::ptrdiff_t>(1, std::ssize(bands))));
+  Blocks blocks;
+  blocks.tilesPerPart = (tiles + std::min(wanted, tiles) - 1) / std::min(wanted, tiles);
+  blocks.parts = (tiles + blocks.tilesPerPart - 1) / blocks.tilesPerPart;
+  const std::int64_t count = std::ssize(bands) * blocks.parts;
+  // A slot for every block: none waits for a slow one to be counted.
   WorkerPool pool(
       threads, static_cast<int>(std::max<std::int64_t>(count, 1)),
-      [&] { return std::make_unique<BandSearch>(picture, bands, lo, hi, cancel); },
+      [&] { return std::make_unique<BandSearch>(picture, bands, blocks, lo, hi, cancel); },
       [&](std::int64_t sequence, std::size_t) {
         if (progress) progress(static_cast<double>(sequence + 1) / static_cast<double>(count));
       });
