@@ -480,7 +480,9 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
         first, first + rows,
         results.data() + static_cast<std::size_t>(k * rows) * static_cast<std::size_t>(width)});
   }
-  SearchBands(picture, bands, lo, hi, jobs, cancel, nullptr);
+  // Only the best matches count here: the costs about them and the other valleys'
+  // are not kept.
+  SearchBands(picture, bands, lo, hi, jobs, cancel, nullptr, false);
   std::vector<float> trusted;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const auto x = static_cast<int>(i % static_cast<std::size_t>(width));

@@ -23,6 +23,14 @@ constexpr int kRing = 2 * kHalfWindowY + 2;
 // Fewer pairs inside the picture than this leave a window's cost unknown.
 constexpr float kMinValid = (2 * kHalfWindowX + 1) * (kHalfWindowY + 1);
 
+// The separations searched, and whether the costs about the best and another
+// valley's are kept too.
+struct Separations {
+  int lo = 0;
+  int hi = 0;
+  bool valleys = true;
+};
+
 // A tile's search, one array per field so that a row of it is updated in vector steps.
 struct TileState {
   std::vector<float> best, before, after, second, sum, previous;
@@ -64,14 +72,19 @@ void SplitPlanes(const RgbPicture& p, int r0, int r1, BandWork& w) {
   }
 }
 
-// Pair differences of one plane row added to `out`, n of them, pairs a[i], a[i + s].
-[[gnu::always_inline]] inline void AddDifferences(const std::uint8_t* __restrict a, int s, int n,
-                                                  std::uint16_t* __restrict out) {
-  const std::uint8_t* __restrict b = a + s;
-  for (int i = 0; i < n; ++i) {
-    const std::uint8_t high = std::max(a[i], b[i]);
-    const std::uint8_t low = std::min(a[i], b[i]);
-    out[i] = static_cast<std::uint16_t>(out[i] + (high - low));
+// The pair differences of n pixels of one row, red, green and blue added: pairs
+// (a[i], a[i + s]) in each plane, the planes `plane` apart.
+[[gnu::always_inline]] inline void PairDifferences(const std::uint8_t* __restrict a,
+                                                   std::size_t plane, int s, int n,
+                                                   std::uint16_t* __restrict out) {
+  const auto far = static_cast<std::size_t>(s);
+  const auto apart = [](std::uint8_t u, std::uint8_t v) {
+    return static_cast<std::uint16_t>(std::max(u, v) - std::min(u, v));
+  };
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    out[i] = static_cast<std::uint16_t>(apart(a[i], a[i + far]) +
+                                        apart(a[plane + i], a[plane + i + far]) +
+                                        apart(a[2 * plane + i], a[2 * plane + i + far]));
   }
 }
 
@@ -93,17 +106,16 @@ Inside InsideAt(int width, int s) {
                                            Inside in, std::uint16_t* out) {
   const int from = x0 - kHalfWindowX;  // diff[i] is column from + i
   const int n = x1 - x0 + 2 * kHalfWindowX;
-  std::fill(w.diff.begin(), w.diff.begin() + n, std::uint16_t{0});
-  const int a = std::max(from, in.from);
-  const int b = std::min(from + n, in.to);
+  const int a = std::clamp(in.from, from, from + n);
+  const int b = std::clamp(in.to, a, from + n);
+  std::fill(w.diff.begin(), w.diff.begin() + (a - from), std::uint16_t{0});
+  std::fill(w.diff.begin() + (b - from), w.diff.begin() + n, std::uint16_t{0});
   if (a < b) {
     const auto plane = static_cast<std::size_t>(w.rows) * static_cast<std::size_t>(width);
     const std::uint8_t* start = w.planes.data() +
                                 static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
                                 static_cast<std::size_t>(a - s / 2);
-    for (std::size_t c = 0; c < 3; ++c) {
-      AddDifferences(start + c * plane, s, b - a, w.diff.data() + (a - from));
-    }
+    PairDifferences(start, plane, s, b - a, w.diff.data() + (a - from));
   }
   const std::uint16_t* __restrict d = w.diff.data();
   for (int i = 0; i < x1 - x0; ++i) {
@@ -147,24 +159,51 @@ Inside InsideAt(int width, int s) {
   }
 }
 
+// The best alone: the separation, its cost and the mean cost, without the costs
+// about it or another valley's.
+[[gnu::always_inline]] inline void FoldBest(const std::uint16_t* __restrict columns,
+                                            const float* __restrict inside, float rows, int s,
+                                            int n, float* __restrict best, float* __restrict sum,
+                                            std::int32_t* __restrict separation,
+                                            std::int32_t* __restrict count) {
+  for (int i = 0; i < n; ++i) {
+    const float pairs = rows * inside[i];
+    const float cost = static_cast<float>(columns[i]) / pairs;
+    const float b = best[i];
+    const std::int32_t sep = separation[i];
+    const std::int32_t valid = Mask(pairs >= kMinValid);
+    const std::int32_t take =
+        valid & Mask(cost < b) & (Mask(s <= sep + 2) | Mask(cost < kClearly * b - kClearMargin));
+    best[i] = Pick(take, cost, b);
+    separation[i] = Pick(take, s, sep);
+    sum[i] += Pick(valid, cost, 0.0f);
+    count[i] -= valid;
+  }
+}
+
 [[gnu::always_inline]] inline void UpdateRow(const std::uint16_t* columns, const float* inside,
-                                             float rows, int s, int n, TileState& t,
+                                             float rows, int s, int n, bool valleys, TileState& t,
                                              std::size_t at) {
-  FoldCosts(columns, inside, rows, s, n, t.best.data() + at, t.before.data() + at,
-            t.after.data() + at, t.second.data() + at, t.sum.data() + at, t.previous.data() + at,
-            t.separation.data() + at, t.count.data() + at);
+  if (valleys) {
+    FoldCosts(columns, inside, rows, s, n, t.best.data() + at, t.before.data() + at,
+              t.after.data() + at, t.second.data() + at, t.sum.data() + at, t.previous.data() + at,
+              t.separation.data() + at, t.count.data() + at);
+  } else {
+    FoldBest(columns, inside, rows, s, n, t.best.data() + at, t.sum.data() + at,
+             t.separation.data() + at, t.count.data() + at);
+  }
 }
 
 // Searches the tile of columns x0..x1 - 1 of rows y0..y1 - 1 over separations lo..hi;
 // the band's planes start at row r0 and end at r1. The loops above are inlined here,
 // in each of its compilations.
 VELDAN_VECTOR_CLONES void SearchTile(const RgbPicture& p, int y0, int y1, int r0, int r1, int x0,
-                                     int x1, int lo, int hi, BandWork& w, PixelSearch* results,
-                                     const std::atomic<bool>& cancel) {
+                                     int x1, const Separations& tried, BandWork& w,
+                                     PixelSearch* results, const std::atomic<bool>& cancel) {
   const int n = x1 - x0;
   const auto N = static_cast<std::size_t>(n);
   w.state.Reset(static_cast<std::size_t>(y1 - y0) * N);
-  for (int s = lo; s <= hi && !cancel.load(std::memory_order_relaxed); ++s) {
+  for (int s = tried.lo; s <= tried.hi && !cancel.load(std::memory_order_relaxed); ++s) {
     const Inside in = InsideAt(p.width, s);
     for (int i = 0; i < n; ++i) {
       const int x = x0 + i;
@@ -191,8 +230,8 @@ VELDAN_VECTOR_CLONES void SearchTile(const RgbPicture& p, int y0, int y1, int r0
         for (int i = 0; i < n; ++i) w.column[static_cast<std::size_t>(i)] -= h[i];
       }
       const int rows = std::min(p.height, y + kHalfWindowY + 1) - std::max(0, y - kHalfWindowY);
-      UpdateRow(w.column.data(), w.inside.data(), static_cast<float>(rows), s, n, w.state,
-                static_cast<std::size_t>(y - y0) * N);
+      UpdateRow(w.column.data(), w.inside.data(), static_cast<float>(rows), s, n, tried.valleys,
+                w.state, static_cast<std::size_t>(y - y0) * N);
     }
   }
   const TileState& t = w.state;
@@ -208,8 +247,8 @@ VELDAN_VECTOR_CLONES void SearchTile(const RgbPicture& p, int y0, int y1, int r0
 }
 
 // Searches rows y0..y1 - 1, columns x0..x1 - 1, over separations lo..hi, tile by tile.
-void SearchBand(const RgbPicture& p, int y0, int y1, int x0, int x1, int lo, int hi, BandWork& w,
-                PixelSearch* results, const std::atomic<bool>& cancel) {
+void SearchBand(const RgbPicture& p, int y0, int y1, int x0, int x1, const Separations& tried,
+                BandWork& w, PixelSearch* results, const std::atomic<bool>& cancel) {
   const int r0 = std::max(0, y0 - kHalfWindowY);
   const int r1 = std::min(p.height, y1 + kHalfWindowY);
   SplitPlanes(p, r0, r1, w);
@@ -219,7 +258,7 @@ void SearchBand(const RgbPicture& p, int y0, int y1, int x0, int x1, int lo, int
   w.column.resize(tile);
   w.inside.resize(tile);
   for (int x = x0; x < x1; x += kTileColumns) {
-    SearchTile(p, y0, y1, r0, r1, x, std::min(x1, x + kTileColumns), lo, hi, w, results, cancel);
+    SearchTile(p, y0, y1, r0, r1, x, std::min(x1, x + kTileColumns), tried, w, results, cancel);
   }
 }
 
@@ -233,23 +272,22 @@ struct Blocks {
 // One thread's search of blocks, with its own sums.
 class BandSearch : public BlockWork {
  public:
-  BandSearch(const RgbPicture& picture, const std::vector<Band>& bands, Blocks blocks, int lo,
-             int hi, const std::atomic<bool>& cancel)
-      : picture_(picture), bands_(bands), blocks_(blocks), lo_(lo), hi_(hi), cancel_(cancel) {}
+  BandSearch(const RgbPicture& picture, const std::vector<Band>& bands, Blocks blocks,
+             const Separations& tried, const std::atomic<bool>& cancel)
+      : picture_(picture), bands_(bands), blocks_(blocks), tried_(tried), cancel_(cancel) {}
 
   void Make(std::int64_t sequence, std::size_t) override {
     const Band& band = bands_[static_cast<std::size_t>(sequence / blocks_.parts)];
     const int x0 = static_cast<int>(sequence % blocks_.parts) * blocks_.tilesPerPart * kTileColumns;
     const int x1 = std::min(picture_.width, x0 + blocks_.tilesPerPart * kTileColumns);
-    SearchBand(picture_, band.first, band.last, x0, x1, lo_, hi_, work_, band.results, cancel_);
+    SearchBand(picture_, band.first, band.last, x0, x1, tried_, work_, band.results, cancel_);
   }
 
  private:
   const RgbPicture& picture_;
   const std::vector<Band>& bands_;
   const Blocks blocks_;
-  const int lo_;
-  const int hi_;
+  const Separations tried_;
   const std::atomic<bool>& cancel_;
   BandWork work_;
 };
@@ -258,7 +296,8 @@ class BandSearch : public BlockWork {
 
 void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
                  int jobs, const std::atomic<bool>& cancel,
-                 const std::function<void(double)>& progress) {
+                 const std::function<void(double)>& progress, bool valleys) {
+  const Separations tried{lo, hi, valleys};
   std::int64_t rows = 0;
   for (const Band& band : bands) rows += band.last - band.first;
   // A pixel searched at one separation counts as one pixel of a picture.
@@ -275,7 +314,7 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
   // A slot for every block: none waits for a slow one to be counted.
   WorkerPool pool(
       threads, static_cast<int>(std::max<std::int64_t>(count, 1)),
-      [&] { return std::make_unique<BandSearch>(picture, bands, blocks, lo, hi, cancel); },
+      [&] { return std::make_unique<BandSearch>(picture, bands, blocks, tried, cancel); },
       [&](std::int64_t sequence, std::size_t) {
         if (progress) progress(static_cast<double>(sequence + 1) / static_cast<double>(count));
       });

@@ -38,10 +38,12 @@ struct Band {
 };
 
 // The bands searched over separations lo..hi on `jobs` threads of the worker pool, or
-// (0) as many as their work is worth; `progress` gets the share of bands done.
+// (0) as many as their work is worth; `progress` gets the share done. Without
+// `valleys` only the best separation, its cost, the sum and the count are found
+// (before, after and second stay kNone): a third faster.
 // The pair of pixel x at separation s is (x - s/2, x - s/2 + s).
 void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
                  int jobs, const std::atomic<bool>& cancel,
-                 const std::function<void(double)>& progress);
+                 const std::function<void(double)>& progress, bool valleys = true);
 
 }  // namespace veldan
