@@ -480,14 +480,17 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
         first, first + rows,
         results.data() + static_cast<std::size_t>(k * rows) * static_cast<std::size_t>(width)});
   }
-  // Only the best matches count here: the costs about them and the other valleys'
-  // are not kept.
-  SearchBands(picture, bands, lo, hi, jobs, cancel, nullptr, false);
+  // Pixels nearer the edges than a third of the width miss the wider separations:
+  // only the middle third is searched, and only for the best matches.
+  SearchScope scope;
+  scope.fromColumn = width / 3;
+  scope.toColumn = width - width / 3;
+  scope.valleys = false;
+  SearchBands(picture, bands, lo, hi, jobs, cancel, nullptr, scope);
   std::vector<float> trusted;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
-    // Pixels nearer the edges than a third of the width miss the wider separations.
-    if (x < width / 3 || x >= width - width / 3) continue;
+    if (x < scope.fromColumn || x >= scope.toColumn) continue;
     if (Confident(results[i], true)) trusted.push_back(static_cast<float>(results[i].separation));
   }
   if (trusted.empty()) return SampleRange{static_cast<float>(lo), static_cast<float>(hi)};

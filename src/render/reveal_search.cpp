@@ -262,9 +262,11 @@ void SearchBand(const RgbPicture& p, int y0, int y1, int x0, int x1, const Separ
   }
 }
 
-// The pool's blocks: each band in `parts` runs of whole tiles, so that a few bands
-// (a sample of the rows) still keep every thread busy.
+// The pool's blocks: each band's columns from..to - 1 in `parts` runs of whole tiles,
+// so that a few bands (a sample of the rows) still keep every thread busy.
 struct Blocks {
+  int from = 0;
+  int to = 0;
   int parts = 1;
   int tilesPerPart = 1;
 };
@@ -278,8 +280,9 @@ class BandSearch : public BlockWork {
 
   void Make(std::int64_t sequence, std::size_t) override {
     const Band& band = bands_[static_cast<std::size_t>(sequence / blocks_.parts)];
-    const int x0 = static_cast<int>(sequence % blocks_.parts) * blocks_.tilesPerPart * kTileColumns;
-    const int x1 = std::min(picture_.width, x0 + blocks_.tilesPerPart * kTileColumns);
+    const int x0 = blocks_.from +
+                   static_cast<int>(sequence % blocks_.parts) * blocks_.tilesPerPart * kTileColumns;
+    const int x1 = std::min(blocks_.to, x0 + blocks_.tilesPerPart * kTileColumns);
     SearchBand(picture_, band.first, band.last, x0, x1, tried_, work_, band.results, cancel_);
   }
 
@@ -296,18 +299,21 @@ class BandSearch : public BlockWork {
 
 void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
                  int jobs, const std::atomic<bool>& cancel,
-                 const std::function<void(double)>& progress, bool valleys) {
-  const Separations tried{lo, hi, valleys};
+                 const std::function<void(double)>& progress, const SearchScope& scope) {
+  Blocks blocks;
+  blocks.from = std::clamp(scope.fromColumn, 0, picture.width);
+  blocks.to = std::clamp(scope.toColumn, blocks.from, picture.width);
+  const Separations tried{lo, hi, scope.valleys};
   std::int64_t rows = 0;
   for (const Band& band : bands) rows += band.last - band.first;
   // A pixel searched at one separation counts as one pixel of a picture.
-  const int threads = jobs > 0 ? jobs : ComputeThreads(rows * picture.width * (hi - lo + 1));
+  const int threads =
+      jobs > 0 ? jobs : ComputeThreads(rows * (blocks.to - blocks.from) * (hi - lo + 1));
   // Four blocks a thread at least, where the tiles allow.
-  const int tiles = (picture.width + kTileColumns - 1) / kTileColumns;
+  const int tiles = std::max(1, (blocks.to - blocks.from + kTileColumns - 1) / kTileColumns);
   const auto wanted = static_cast<int>(
       std::max<std::int64_t>(1, (4 * std::int64_t{threads} + std::ssize(bands) - 1) /
                                     std::max<std::ptrdiff_t>(1, std::ssize(bands))));
-  Blocks blocks;
   blocks.tilesPerPart = (tiles + std::min(wanted, tiles) - 1) / std::min(wanted, tiles);
   blocks.parts = (tiles + blocks.tilesPerPart - 1) / blocks.tilesPerPart;
   const std::int64_t count = std::ssize(bands) * blocks.parts;

@@ -37,13 +37,22 @@ struct Band {
   PixelSearch* results = nullptr;
 };
 
+// Which of a band's pixels a search finds and what it keeps: the columns fromColumn..
+// toColumn - 1 (clipped to the picture; the others' results are left as they are),
+// and, unless `valleys` is false, the costs about the best and another valley's
+// (without them before, after and second stay kNone, and the search takes a third
+// less time).
+struct SearchScope {
+  int fromColumn = 0;
+  int toColumn = std::numeric_limits<int>::max();
+  bool valleys = true;
+};
+
 // The bands searched over separations lo..hi on `jobs` threads of the worker pool, or
-// (0) as many as their work is worth; `progress` gets the share done. Without
-// `valleys` only the best separation, its cost, the sum and the count are found
-// (before, after and second stay kNone): a third faster.
+// (0) as many as their work is worth; `progress` gets the share done.
 // The pair of pixel x at separation s is (x - s/2, x - s/2 + s).
 void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
                  int jobs, const std::atomic<bool>& cancel,
-                 const std::function<void(double)>& progress, bool valleys = true);
+                 const std::function<void(double)>& progress, const SearchScope& scope = {});
 
 }  // namespace veldan
