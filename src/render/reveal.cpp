@@ -95,12 +95,19 @@ bool Confident(const PixelSearch& ps, bool harmonics = false) {
          (harmonics || ps.second - ps.best >= 0.3f * (mean - ps.best));
 }
 
+// What is kept of a pixel's search once its separation is found: the sum and the
+// count of its costs, its usual cost.
+struct UsualCost {
+  float sum = 0;
+  std::int32_t count = 0;
+};
+
 // Whether pixel (x, y)'s own column, over the window's rows, matches at separation s
 // clearly better than the pixel's usual cost: a window centred beside an edge can
 // say no more than which surface most of it shows.
-bool ColumnMatches(const RgbPicture& p, int x, int y, int s, const PixelSearch& ps) {
+bool ColumnMatches(const RgbPicture& p, int x, int y, int s, const UsualCost& usual) {
   const int u = x - s / 2;
-  if (ps.count == 0 || u < 0 || u + s >= p.width) return false;
+  if (usual.count == 0 || u < 0 || u + s >= p.width) return false;
   int sum = 0;
   int n = 0;
   for (int r = std::max(0, y - kHalfWindowY); r <= std::min(p.height - 1, y + kHalfWindowY); ++r) {
@@ -108,7 +115,7 @@ bool ColumnMatches(const RgbPicture& p, int x, int y, int s, const PixelSearch& 
     ++n;
   }
   return static_cast<float>(sum) <=
-         0.4f * static_cast<float>(n) * ps.sum / static_cast<float>(ps.count);
+         0.4f * static_cast<float>(n) * usual.sum / static_cast<float>(usual.count);
 }
 
 // A pixel seen by one eye only matches nothing; it lies on the farther of the two
@@ -117,9 +124,8 @@ bool ColumnMatches(const RgbPicture& p, int x, int y, int s, const PixelSearch& 
 // Gaps in a row no wider between trusted matches, beside a step: the pixels next to
 // the nearer end whose own columns match as it does continue it, the rest take the
 // farther end's separation; all count as trusted.
-void FillOneEyeBands(const RgbPicture& picture, const std::vector<PixelSearch>& search,
-                     bool crossEyed, float farPlane, std::vector<float>& sep,
-                     std::vector<bool>& trusted) {
+void FillOneEyeBands(const RgbPicture& picture, const std::vector<UsualCost>& usual, bool crossEyed,
+                     float farPlane, std::vector<float>& sep, std::vector<bool>& trusted) {
   constexpr float kStep = 2;  // pixels of separation: less is one surface's slope
   const int width = picture.width;
   const auto W = static_cast<std::size_t>(width);
@@ -143,7 +149,7 @@ void FillOneEyeBands(const RgbPicture& picture, const std::vector<PixelSearch>& 
       const auto s = static_cast<int>(std::lround(nearer));
       int k = leftNearer ? x + 1 : end - 1;
       for (; k > x && k < end &&
-             ColumnMatches(picture, k, y, s, search[row + static_cast<std::size_t>(k)]);
+             ColumnMatches(picture, k, y, s, usual[row + static_cast<std::size_t>(k)]);
            k += from) {
         line[k] = nearer;
       }
@@ -533,32 +539,36 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
 
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::vector<PixelSearch> search(pixels);
-  std::vector<Band> bands;
-  for (int y = 0; y < height; y += kBandRows) {
-    bands.push_back(
-        Band{y, std::min(height, y + kBandRows),
-             search.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width)});
-  }
-  SearchBands(picture, bands, lo, hi, settings.jobs, cancel, progress);
-
+  // Each band's pixels are refined and judged on its thread as soon as it is searched;
+  // of the search only the usual costs are kept.
   out.separation.resize(pixels);
+  std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
+  std::vector<UsualCost> usual(pixels);
+  std::vector<Band> bands;
+  for (int y = 0; y < height; y += kBandRows)
+    bands.push_back(Band{y, std::min(height, y + kBandRows)});
+  const auto judge = [&](const Band& band, int x0, int x1, PixelSearch* results) {
+    for (int y = band.first; y < band.last; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        PixelSearch& ps =
+            results[static_cast<std::size_t>(y - band.first) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(x)];
+        PreferFraction(picture, x, y, lo, ps);
+        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                              static_cast<std::size_t>(x);
+        out.separation[i] = Refine(ps);
+        sure[i] = Confident(ps) ? 1 : 0;
+        usual[i] = UsualCost{ps.sum, ps.count};
+      }
+    }
+  };
+  SearchBands(picture, bands, lo, hi, settings.jobs, cancel, progress, {}, judge);
+
   std::vector<bool> trusted(pixels);
   // Every pass over the rows from here on is worth about a pixel searched at eight
   // separations a pixel.
   const int threads =
       settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(pixels) * 8);
-  std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
-  ForRowBands(height, threads, [&](int first, int last) {
-    for (std::size_t i = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
-         i < static_cast<std::size_t>(last) * static_cast<std::size_t>(width); ++i) {
-      PixelSearch& ps = search[i];
-      PreferFraction(picture, static_cast<int>(i % static_cast<std::size_t>(width)),
-                     static_cast<int>(i / static_cast<std::size_t>(width)), lo, ps);
-      out.separation[i] = Refine(ps);
-      sure[i] = Confident(ps) ? 1 : 0;
-    }
-  });
   for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] != 0;
   // The far plane: the widest separation of the trusted ones that could try every
   // separation. A pixel nearer an edge than half of it could not try it, so its
@@ -601,7 +611,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // Where the depth sits at the pair's centre, the picture may hide surfaces from one
   // eye; links that start at an end leave no such bands.
   if (settings.anchor == RevealSettings::Anchor::kCentre)
-    FillOneEyeBands(picture, search, settings.crossEyed, static_cast<float>(out.farPlane),
+    FillOneEyeBands(picture, usual, settings.crossEyed, static_cast<float>(out.farPlane),
                     out.separation, trusted);
   FillAmbiguous(width, height, threads, out.separation, trusted, static_cast<float>(out.farPlane));
   Median5(width, height, threads, out.separation);

@@ -275,15 +275,27 @@ struct Blocks {
 class BandSearch : public BlockWork {
  public:
   BandSearch(const RgbPicture& picture, const std::vector<Band>& bands, Blocks blocks,
-             const Separations& tried, const std::atomic<bool>& cancel)
-      : picture_(picture), bands_(bands), blocks_(blocks), tried_(tried), cancel_(cancel) {}
+             const Separations& tried, const std::atomic<bool>& cancel, const BlockDone& done)
+      : picture_(picture),
+        bands_(bands),
+        blocks_(blocks),
+        tried_(tried),
+        cancel_(cancel),
+        done_(done) {}
 
   void Make(std::int64_t sequence, std::size_t) override {
     const Band& band = bands_[static_cast<std::size_t>(sequence / blocks_.parts)];
     const int x0 = blocks_.from +
                    static_cast<int>(sequence % blocks_.parts) * blocks_.tilesPerPart * kTileColumns;
     const int x1 = std::min(blocks_.to, x0 + blocks_.tilesPerPart * kTileColumns);
-    SearchBand(picture_, band.first, band.last, x0, x1, tried_, work_, band.results, cancel_);
+    PixelSearch* results = band.results;
+    if (!results) {
+      own_.resize(static_cast<std::size_t>(band.last - band.first) *
+                  static_cast<std::size_t>(picture_.width));
+      results = own_.data();
+    }
+    SearchBand(picture_, band.first, band.last, x0, x1, tried_, work_, results, cancel_);
+    if (done_) done_(band, x0, x1, results);
   }
 
  private:
@@ -292,14 +304,17 @@ class BandSearch : public BlockWork {
   const Blocks blocks_;
   const Separations tried_;
   const std::atomic<bool>& cancel_;
+  const BlockDone& done_;
   BandWork work_;
+  std::vector<PixelSearch> own_;  // the results of bands without a place for them
 };
 
 }  // namespace
 
 void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
                  int jobs, const std::atomic<bool>& cancel,
-                 const std::function<void(double)>& progress, const SearchScope& scope) {
+                 const std::function<void(double)>& progress, const SearchScope& scope,
+                 const BlockDone& done) {
   Blocks blocks;
   blocks.from = std::clamp(scope.fromColumn, 0, picture.width);
   blocks.to = std::clamp(scope.toColumn, blocks.from, picture.width);
@@ -320,7 +335,7 @@ void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int 
   // A slot for every block: none waits for a slow one to be counted.
   WorkerPool pool(
       threads, static_cast<int>(std::max<std::int64_t>(count, 1)),
-      [&] { return std::make_unique<BandSearch>(picture, bands, blocks, tried, cancel); },
+      [&] { return std::make_unique<BandSearch>(picture, bands, blocks, tried, cancel, done); },
       [&](std::int64_t sequence, std::size_t) {
         if (progress) progress(static_cast<double>(sequence + 1) / static_cast<double>(count));
       });

@@ -30,7 +30,8 @@ struct PixelSearch {
 };
 
 // Rows first..last - 1 of a band, their results at `results` (a row of PixelSearch
-// per band row, the picture's width long).
+// per band row, the picture's width long), or where that is null in a buffer of the
+// searching thread's own, handed to BlockDone.
 struct Band {
   int first = 0;
   int last = 0;
@@ -48,11 +49,17 @@ struct SearchScope {
   bool valleys = true;
 };
 
+// Called on the searching thread as each block of a band is done: the band, the
+// block's columns x0..x1 - 1 and the band's results (as in Band), which a thread's
+// own buffer holds only until the call returns.
+using BlockDone = std::function<void(const Band& band, int x0, int x1, PixelSearch* results)>;
+
 // The bands searched over separations lo..hi on `jobs` threads of the worker pool, or
 // (0) as many as their work is worth; `progress` gets the share done.
 // The pair of pixel x at separation s is (x - s/2, x - s/2 + s).
 void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
                  int jobs, const std::atomic<bool>& cancel,
-                 const std::function<void(double)>& progress, const SearchScope& scope = {});
+                 const std::function<void(double)>& progress, const SearchScope& scope = {},
+                 const BlockDone& done = nullptr);
 
 }  // namespace veldan
