@@ -31,18 +31,20 @@ inline int Diff(const std::uint8_t* a, const std::uint8_t* b) {
 // costs one below and one above; kNone where no pair of the window is inside.
 float WindowCost(const RgbPicture& p, int x, int y, int s) {
   const int half = s / 2;
+  // The window's columns whose pairs lie inside the picture: u = c - half from 0 and
+  // u + s below the width.
+  const int c0 = std::max(x - kHalfWindowX, half);
+  const int c1 = std::min(x + kHalfWindowX + 1, p.width - s + half);
+  if (c0 >= c1) return kNone;
+  const int r0 = std::max(0, y - kHalfWindowY);
+  const int r1 = std::min(p.height, y + kHalfWindowY + 1);
   int sum = 0;
-  int n = 0;
-  for (int r = std::max(0, y - kHalfWindowY); r <= std::min(p.height - 1, y + kHalfWindowY); ++r) {
-    const std::uint8_t* row = p.Row(r);
-    for (int c = x - kHalfWindowX; c <= x + kHalfWindowX; ++c) {
-      const int u = c - half;
-      if (u < 0 || u + s >= p.width) continue;
-      sum += Diff(row + 3 * u, row + 3 * (u + s));
-      ++n;
-    }
+  for (int r = r0; r < r1; ++r) {
+    const std::uint8_t* a = p.Row(r) + 3 * (c0 - half);
+    const std::uint8_t* b = a + 3 * s;
+    for (int k = 0; k < 3 * (c1 - c0); ++k) sum += std::abs(a[k] - b[k]);
   }
-  return n > 0 ? static_cast<float>(sum) / static_cast<float>(n) : kNone;
+  return static_cast<float>(sum) / static_cast<float>((r1 - r0) * (c1 - c0));
 }
 
 // Twice and three times the true separation match too, and where the depth changes
