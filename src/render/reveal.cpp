@@ -10,6 +10,7 @@
 
 #include "core/threads/row_bands.h"
 #include "core/threads/workers.h"
+#include "pc/uninitialized_allocator.h"
 #include "render/far_from_seam.h"
 #include "render/median_of_25.h"
 #include "render/reveal_search.h"
@@ -166,12 +167,18 @@ void FillOneEyeBands(const RgbPicture& picture, const std::vector<UsualCost>& us
 void FillAmbiguous(int width, int height, int threads, std::vector<float>& sep,
                    const std::vector<bool>& trusted, float fallback) {
   const auto W = static_cast<std::size_t>(width) + 1;
-  std::vector<double> sum(W * (static_cast<std::size_t>(height) + 1), 0);
-  std::vector<std::int32_t> count(sum.size(), 0);
-  // The tables: each row's running sums, then the rows above added down the columns
-  // (each column's share of the rows on its own thread).
+  // The tables are written whole before they are read, their pages first touched by
+  // the threads that fill them: each row's running sums (after a first row and column
+  // of zeros), then the rows above added down the columns, each thread some columns.
+  std::vector<double, UninitializedAllocator<double>> sum(W *
+                                                          (static_cast<std::size_t>(height) + 1));
+  std::vector<std::int32_t, UninitializedAllocator<std::int32_t>> count(sum.size());
+  std::fill(sum.begin(), sum.begin() + static_cast<std::ptrdiff_t>(W), 0.0);
+  std::fill(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(W), 0);
   ForRowBands(height, threads, [&](int first, int last) {
     for (int y = first; y < last; ++y) {
+      sum[(static_cast<std::size_t>(y) + 1) * W] = 0;
+      count[(static_cast<std::size_t>(y) + 1) * W] = 0;
       double rowSum = 0;
       std::int32_t rowCount = 0;
       for (int x = 0; x < width; ++x) {
