@@ -246,16 +246,19 @@ float WindowMedian(const std::vector<float>& in, int width, int height, int x, i
   return window[n / 2];
 }
 
-// A 5 x 5 median: single wrong matches go, edges stay. Whole windows go through the
+// A 5 x 5 median (into `spare`, then swapped with `values`): single wrong matches go,
+// edges stay. Whole windows go through the
 // network many at a time, those cut by an edge one by one.
-void Median5(int width, int height, int threads, std::vector<float>& values) {
+void Median5(int width, int height, int threads, std::vector<float>& values,
+             std::vector<float>& spare) {
   constexpr int kSets = 64;
-  const std::vector<float> in = values;
+  const std::vector<float>& in = values;
+  spare.resize(values.size());
   const auto W = static_cast<std::size_t>(width);
   ForRowBands(height, threads, [&](int first, int last) {
     std::vector<float> sets(25 * kSets);
     for (int y = first; y < last; ++y) {
-      float* out = values.data() + static_cast<std::size_t>(y) * W;
+      float* out = spare.data() + static_cast<std::size_t>(y) * W;
       const bool whole = y >= 2 && y < height - 2 && width >= 5;
       const int inner0 = whole ? 2 : width;
       const int inner1 = whole ? width - 2 : width;
@@ -275,6 +278,7 @@ void Median5(int width, int height, int threads, std::vector<float>& values) {
         out[x] = WindowMedian(in, width, height, x, y);
     }
   });
+  values.swap(spare);
 }
 
 // A pair centred at c with separation s whose depth was placed where its links
@@ -348,10 +352,12 @@ VELDAN_VECTOR_CLONES void AddAlike(const float* __restrict centre, const float* 
 
 // The mean of the values within `near` of each one over a (2 reach + 1)-square
 // window: the noise of single matches on a smooth surface goes, steps of more than
-// `near` stay. A row at a time, the window's places in turn over the whole row.
+// `near` stay. A row at a time, the window's places in turn over the whole row, into
+// `spare`, then swapped with `values`.
 void SmoothAlike(int width, int height, int reach, float near, int threads,
-                 std::vector<float>& values) {
-  const std::vector<float> in = values;
+                 std::vector<float>& values, std::vector<float>& spare) {
+  const std::vector<float>& in = values;
+  spare.resize(values.size());
   const auto W = static_cast<std::size_t>(width);
   ForRowBands(height, threads, [&](int first, int last) {
     std::vector<float> sum(W);
@@ -369,10 +375,11 @@ void SmoothAlike(int width, int height, int reach, float near, int threads,
           AddAlike(centre + x0, row + x0 + d, x1 - x0, near, sum.data() + x0, count.data() + x0);
         }
       }
-      float* out = values.data() + static_cast<std::size_t>(y) * W;
+      float* out = spare.data() + static_cast<std::size_t>(y) * W;
       for (std::size_t x = 0; x < W; ++x) out[x] = sum[x] / count[x];
     }
   });
+  values.swap(spare);
 }
 
 // A median along each row over `reach` pixels either way: strips of echoes narrower
@@ -623,10 +630,11 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     FillOneEyeBands(picture, usual, settings.crossEyed, static_cast<float>(out.farPlane),
                     out.separation, trusted);
   FillAmbiguous(width, height, threads, out.separation, trusted, static_cast<float>(out.farPlane));
-  Median5(width, height, threads, out.separation);
+  std::vector<float> spare;  // the smoothings' results, then their inputs
+  Median5(width, height, threads, out.separation, spare);
   RowMedian(width, height, reach, threads, out.separation);
   CloseFarStrips(width, height, reach, settings.crossEyed, threads, out.separation);
-  SmoothAlike(width, height, 5, 0.75f, threads, out.separation);
+  SmoothAlike(width, height, 5, 0.75f, threads, out.separation, spare);
   if (settings.anchor != RevealSettings::Anchor::kCentre) {
     MoveToAnchors(width, height, moveFar, settings.anchor, seamGap, out.separation);
   }
