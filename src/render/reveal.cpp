@@ -12,7 +12,7 @@
 #include "core/threads/workers.h"
 #include "pc/uninitialized_allocator.h"
 #include "render/far_from_seam.h"
-#include "render/median_of_25.h"
+#include "render/median_network.h"
 #include "render/reveal_search.h"
 #include "render/vector_steps.h"
 
@@ -252,6 +252,7 @@ float WindowMedian(const std::vector<float>& in, int width, int height, int x, i
 void Median5(int width, int height, int threads, std::vector<float>& values,
              std::vector<float>& spare) {
   constexpr int kSets = 64;
+  const MedianNetwork network(25);
   const std::vector<float>& in = values;
   spare.resize(values.size());
   const auto W = static_cast<std::size_t>(width);
@@ -271,8 +272,9 @@ void Median5(int width, int height, int threads, std::vector<float>& values,
                               static_cast<std::size_t>(x0 - 2 + k % 5);
           std::copy(from, from + n, sets.data() + k * kSets);
         }
-        Median25(sets.data(), kSets, n);
-        std::copy(sets.data() + 12 * kSets, sets.data() + 12 * kSets + n, out + x0);
+        network.Apply(sets.data(), kSets, n);
+        const float* median = sets.data() + network.MedianRow() * kSets;
+        std::copy(median, median + n, out + x0);
       }
       for (int x = std::max(inner1, inner0); x < width; ++x)
         out[x] = WindowMedian(in, width, height, x, y);
@@ -385,20 +387,41 @@ void SmoothAlike(int width, int height, int reach, float near, int threads,
 // A median along each row over `reach` pixels either way: strips of echoes narrower
 // than the reach go, steps stay.
 void RowMedian(int width, int height, int reach, int threads, std::vector<float>& values) {
+  constexpr int kSets = 64;
+  const int n = 2 * reach + 1;
+  // Whole windows through the network many at a time where it is small enough to
+  // pay; those cut by an edge (or all, for wide windows) one by one.
+  const bool network = n <= MedianNetwork::kMaxValues && width > 2 * reach;
+  const MedianNetwork median(network ? n : 1);
   ForRowBands(height, threads, [&](int first, int last) {
     std::vector<float> row(static_cast<std::size_t>(width));
     std::vector<float> window;
+    std::vector<float> sets(network ? static_cast<std::size_t>(n * kSets) : 0);
+    const auto one = [&](float* line, int x) {
+      window.assign(row.begin() + std::max(0, x - reach),
+                    row.begin() + std::min(width, x + reach + 1));
+      std::nth_element(window.begin(),
+                       window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
+                       window.end());
+      line[x] = window[window.size() / 2];
+    };
     for (int y = first; y < last; ++y) {
       float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       std::copy(line, line + width, row.begin());
-      for (int x = 0; x < width; ++x) {
-        window.assign(row.begin() + std::max(0, x - reach),
-                      row.begin() + std::min(width, x + reach + 1));
-        std::nth_element(window.begin(),
-                         window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
-                         window.end());
-        line[x] = window[window.size() / 2];
+      const int inner0 = network ? reach : width;
+      const int inner1 = network ? width - reach : width;
+      for (int x = 0; x < inner0; ++x) one(line, x);
+      for (int x0 = inner0; x0 < inner1; x0 += kSets) {
+        const int count = std::min(kSets, inner1 - x0);
+        for (int k = 0; k < n; ++k) {
+          const float* from = row.data() + (x0 - reach + k);
+          std::copy(from, from + count, sets.data() + k * kSets);
+        }
+        median.Apply(sets.data(), kSets, count);
+        const float* m = sets.data() + median.MedianRow() * kSets;
+        std::copy(m, m + count, line + x0);
       }
+      for (int x = std::max(inner0, inner1); x < width; ++x) one(line, x);
     }
   });
 }
