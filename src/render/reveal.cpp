@@ -609,6 +609,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   const int threads =
       settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(pixels) * 8);
   for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] != 0;
+  std::vector<std::uint8_t>().swap(sure);
   // The far plane: the widest separation of the trusted ones that could try every
   // separation. A pixel nearer an edge than half of it could not try it, so its
   // match is not trusted.
@@ -652,6 +653,8 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   if (settings.anchor == RevealSettings::Anchor::kCentre)
     FillOneEyeBands(picture, usual, settings.crossEyed, static_cast<float>(out.farPlane),
                     out.separation, trusted);
+  // The usual costs are done with: their memory goes before the filling's tables come.
+  std::vector<UsualCost>().swap(usual);
   FillAmbiguous(width, height, threads, out.separation, trusted, static_cast<float>(out.farPlane));
   std::vector<float> spare;  // the smoothings' results, then their inputs
   Median5(width, height, threads, out.separation, spare);
