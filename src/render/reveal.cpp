@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/threads/row_bands.h"
 #include "core/threads/workers.h"
@@ -457,12 +458,39 @@ void CloseFarStrips(int width, int height, int reach, bool crossEyed, int thread
   });
 }
 
-// The p-th share (0..1) of the values, by partial sort of a copy.
-float Percentile(std::vector<float> values, double p) {
+// A float's bits as a number in the floats' order (the negatives' turned over).
+std::uint32_t OrderedBits(float v) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// The p-th share (0..1) of the values: the k-th smallest, found by counting their
+// ordered bits, the upper half and then the lower half of those in k's bin, in two
+// passes over them (a partial sort of millions took as long as the search of a row).
+float Percentile(const std::vector<float>& values, double p) {
   if (values.empty()) return 0;
-  const auto k = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-  return values[k];
+  auto k = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+  std::vector<std::size_t> bins(std::size_t{1} << 16);
+  const auto bin = [&](const auto& in) {
+    std::fill(bins.begin(), bins.end(), 0);
+    for (float v : values) {
+      if (const auto b = in(OrderedBits(v))) ++bins[*b];
+    }
+    std::uint32_t b = 0;
+    while (k >= bins[b]) k -= bins[b++];
+    return b;
+  };
+  const std::uint32_t high =
+      bin([](std::uint32_t bits) { return std::optional<std::uint32_t>(bits >> 16); });
+  const std::uint32_t low = bin([high](std::uint32_t bits) {
+    return bits >> 16 == high ? std::optional<std::uint32_t>(bits & 0xFFFFu) : std::nullopt;
+  });
+  const std::uint32_t bits = high << 16 | low;
+  const std::uint32_t raw = (bits & 0x80000000u) != 0 ? bits & 0x7FFFFFFFu : ~bits;
+  float v = 0;
+  std::memcpy(&v, &raw, sizeof v);
+  return v;
 }
 
 }  // namespace
