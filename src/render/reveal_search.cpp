@@ -18,6 +18,8 @@ constexpr float kClearMargin = 0.5f;
 // in a core's cache over every separation.
 constexpr int kTileColumns = 256;
 constexpr int kWindowColumns = 2 * kHalfWindowX + 1;
+// The pair differences are taken in runs of this many, past the row's end too.
+constexpr int kPad = 32;
 // The window's rows of horizontal sums and the one leaving it.
 constexpr int kRing = 2 * kHalfWindowY + 2;
 // Fewer pairs inside the picture than this leave a window's cost unknown.
@@ -60,7 +62,7 @@ struct BandWork {
 void SplitPlanes(const RgbPicture& p, int r0, int r1, BandWork& w) {
   const auto W = static_cast<std::size_t>(p.width);
   w.rows = r1 - r0;
-  w.planes.resize(3 * static_cast<std::size_t>(w.rows) * W);
+  w.planes.resize(3 * static_cast<std::size_t>(w.rows) * W + kPad);
   for (int r = r0; r < r1; ++r) {
     const std::uint8_t* in = p.Row(r);
     for (std::size_t c = 0; c < 3; ++c) {
@@ -109,14 +111,16 @@ Inside InsideAt(int width, int s) {
   const int a = std::clamp(in.from, from, from + n);
   const int b = std::clamp(in.to, a, from + n);
   std::fill(w.diff.begin(), w.diff.begin() + (a - from), std::uint16_t{0});
-  std::fill(w.diff.begin() + (b - from), w.diff.begin() + n, std::uint16_t{0});
   if (a < b) {
     const auto plane = static_cast<std::size_t>(w.rows) * static_cast<std::size_t>(width);
     const std::uint8_t* start = w.planes.data() +
                                 static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
                                 static_cast<std::size_t>(a - s / 2);
-    PairDifferences(start, plane, s, b - a, w.diff.data() + (a - from));
+    // In whole vector steps, kPad at most past b (the buffers have room, and the
+    // pixels past b are cleared next): a loop's scalar tail cost a sixth of the search.
+    PairDifferences(start, plane, s, (b - a + kPad - 1) / kPad * kPad, w.diff.data() + (a - from));
   }
+  std::fill(w.diff.begin() + (b - from), w.diff.begin() + n, std::uint16_t{0});
   const std::uint16_t* __restrict d = w.diff.data();
   for (int i = 0; i < x1 - x0; ++i) {
     out[i] = static_cast<std::uint16_t>(d[i] + d[i + 1] + d[i + 2] + d[i + 3] + d[i + 4] +
@@ -253,7 +257,7 @@ void SearchBand(const RgbPicture& p, int y0, int y1, int x0, int x1, const Separ
   const int r1 = std::min(p.height, y1 + kHalfWindowY);
   SplitPlanes(p, r0, r1, w);
   const auto tile = static_cast<std::size_t>(kTileColumns);
-  w.diff.resize(tile + kWindowColumns);
+  w.diff.resize(tile + kWindowColumns + kPad);
   w.ring.resize(kRing * tile);
   w.column.resize(tile);
   w.inside.resize(tile);
