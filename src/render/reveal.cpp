@@ -341,27 +341,41 @@ void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anch
   }
 }
 
-// Adds to `sum` and `count`, for each of n values of `centre`, the one at the same
-// place of `beside` where it lies within `near` of it.
-VELDAN_VECTOR_CLONES void AddAlike(const float* __restrict centre, const float* __restrict beside,
+// How far the edge-keeping smoothing reaches each way.
+constexpr int kAlikeReach = 5;
+
+// Adds to `sum` and `count`, for each of n values of `centre`, those of `row` from
+// kAlikeReach before its place to kAlikeReach after it that lie within `near` of it,
+// in that order; the sums stay in registers over the window's places.
+VELDAN_VECTOR_CLONES void AddAlike(const float* __restrict centre, const float* __restrict row,
                                    int n, float near, float* __restrict sum,
                                    float* __restrict count) {
   for (int i = 0; i < n; ++i) {
-    const std::int32_t alike = Mask(std::abs(beside[i] - centre[i]) <= near);
-    sum[i] += Pick(alike, beside[i], 0.0f);
-    count[i] += Pick(alike, 1.0f, 0.0f);
+    float s = sum[i];
+    float c = count[i];
+    for (int d = -kAlikeReach; d <= kAlikeReach; ++d) {
+      const float v = row[i + d];
+      const std::int32_t alike = Mask(std::abs(v - centre[i]) <= near);
+      s += Pick(alike, v, 0.0f);
+      c += Pick(alike, 1.0f, 0.0f);
+    }
+    sum[i] = s;
+    count[i] = c;
   }
 }
 
-// The mean of the values within `near` of each one over a (2 reach + 1)-square
+// The mean of the values within `near` of each one over a (2 kAlikeReach + 1)-square
 // window: the noise of single matches on a smooth surface goes, steps of more than
-// `near` stay. A row at a time, the window's places in turn over the whole row, into
-// `spare`, then swapped with `values`.
-void SmoothAlike(int width, int height, int reach, float near, int threads,
-                 std::vector<float>& values, std::vector<float>& spare) {
+// `near` stay. A row at a time, into `spare`, then swapped with `values`; the pixels
+// whose windows the sides cut one by one.
+void SmoothAlike(int width, int height, float near, int threads, std::vector<float>& values,
+                 std::vector<float>& spare) {
+  constexpr int R = kAlikeReach;
   const std::vector<float>& in = values;
   spare.resize(values.size());
   const auto W = static_cast<std::size_t>(width);
+  const int inner0 = std::min(R, width);
+  const int inner1 = std::max(inner0, width - R);
   ForRowBands(height, threads, [&](int first, int last) {
     std::vector<float> sum(W);
     std::vector<float> count(W);
@@ -369,14 +383,20 @@ void SmoothAlike(int width, int height, int reach, float near, int threads,
       std::fill(sum.begin(), sum.end(), 0.0f);
       std::fill(count.begin(), count.end(), 0.0f);
       const float* centre = in.data() + static_cast<std::size_t>(y) * W;
-      for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r) {
+      for (int r = std::max(0, y - R); r <= std::min(height - 1, y + R); ++r) {
         const float* row = in.data() + static_cast<std::size_t>(r) * W;
-        for (int d = -reach; d <= reach; ++d) {
-          const int x0 = std::max(0, -d);
-          const int x1 = std::min(width, width - d);
-          if (x0 >= x1) continue;
-          AddAlike(centre + x0, row + x0 + d, x1 - x0, near, sum.data() + x0, count.data() + x0);
-        }
+        AddAlike(centre + inner0, row + inner0, inner1 - inner0, near, sum.data() + inner0,
+                 count.data() + inner0);
+        const auto side = [&](int x) {
+          for (int c = std::max(0, x - R); c <= std::min(width - 1, x + R); ++c) {
+            if (std::abs(row[c] - centre[x]) <= near) {
+              sum[static_cast<std::size_t>(x)] += row[c];
+              count[static_cast<std::size_t>(x)] += 1.0f;
+            }
+          }
+        };
+        for (int x = 0; x < inner0; ++x) side(x);
+        for (int x = inner1; x < width; ++x) side(x);
       }
       float* out = spare.data() + static_cast<std::size_t>(y) * W;
       for (std::size_t x = 0; x < W; ++x) out[x] = sum[x] / count[x];
@@ -688,7 +708,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   Median5(width, height, threads, out.separation, spare);
   RowMedian(width, height, reach, threads, out.separation);
   CloseFarStrips(width, height, reach, settings.crossEyed, threads, out.separation);
-  SmoothAlike(width, height, 5, 0.75f, threads, out.separation, spare);
+  SmoothAlike(width, height, 0.75f, threads, out.separation, spare);
   if (settings.anchor != RevealSettings::Anchor::kCentre) {
     MoveToAnchors(width, height, moveFar, settings.anchor, seamGap, out.separation);
   }
