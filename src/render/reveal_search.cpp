@@ -1,6 +1,7 @@
 #include "render/reveal_search.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "core/threads/worker_pool.h"
@@ -49,12 +50,13 @@ struct TileState {
 // One thread's buffers. The sums fit 16 bits: a window holds 49 pairs of at most
 // 3 x 255 each.
 struct BandWork {
-  int rows = 0;                       // of the planes: the band and the window's reach
-  std::vector<std::uint8_t> planes;   // red, green, blue planes of those rows
-  std::vector<std::uint16_t> diff;    // one row's pair differences
-  std::vector<std::uint16_t> ring;    // kRing rows of horizontal window sums
-  std::vector<std::uint16_t> column;  // vertical sums of those over the window's rows
-  std::vector<float> inside;          // columns of each window whose pairs lie in the picture
+  int rows = 0;                      // of the planes: the band and the window's reach
+  std::vector<std::uint8_t> planes;  // red, green, blue planes of those rows
+  std::vector<std::uint16_t> diff;   // one row's pair differences
+  // For each of the two separations folded together:
+  std::array<std::vector<std::uint16_t>, 2> ring;    // kRing rows of horizontal window sums
+  std::array<std::vector<std::uint16_t>, 2> column;  // their sums over the window's rows
+  std::array<std::vector<float>, 2> inside;  // columns of each window with pairs in the picture
   TileState state;
 };
 
@@ -128,73 +130,119 @@ Inside InsideAt(int width, int s) {
   }
 }
 
-// Folds one row's costs at separation s into its search: columns (the window sums),
-// inside (each window's columns with pairs in the picture), rows (its rows in the
-// picture). The fields come as parameters: only there does the compiler take
-// __restrict at its word.
-[[gnu::always_inline]] inline void FoldCosts(
-    const std::uint16_t* __restrict columns, const float* __restrict inside, float rows, int s,
-    int n, float* __restrict best, float* __restrict before, float* __restrict after,
-    float* __restrict second, float* __restrict sum, float* __restrict previous,
-    std::int32_t* __restrict separation, std::int32_t* __restrict count) {
+// One row's costs at a separation s: the window sums and each window's columns whose
+// pairs lie inside the picture.
+struct RowCosts {
+  const std::uint16_t* columns = nullptr;
+  const float* inside = nullptr;
+  int s = 0;
+};
+
+// Folds one row's costs at kSteps separations (1 or 2, in order) into its search,
+// the window's rows inside the picture `rows`. Two at a time, a pixel's search is
+// read and written once for both. The fields come as parameters: only there does
+// the compiler take __restrict at its word.
+template <int kSteps>
+[[gnu::always_inline]] inline void FoldCosts(const std::array<RowCosts, 2>& costs, float rows,
+                                             int n, float* __restrict best,
+                                             float* __restrict before, float* __restrict after,
+                                             float* __restrict second, float* __restrict sum,
+                                             float* __restrict previous,
+                                             std::int32_t* __restrict separation,
+                                             std::int32_t* __restrict count) {
+  const std::uint16_t* __restrict columns0 = costs[0].columns;
+  const std::uint16_t* __restrict columns1 = costs[1].columns;
+  const float* __restrict inside0 = costs[0].inside;
+  const float* __restrict inside1 = costs[1].inside;
   for (int i = 0; i < n; ++i) {
-    const float pairs = rows * inside[i];
-    // Without pairs the quotient is no number, and goes unused.
-    const float cost = static_cast<float>(columns[i]) / pairs;
-    const float b = best[i];
-    const float prev = previous[i];
-    const std::int32_t sep = separation[i];
-    const std::int32_t valid = Mask(pairs >= kMinValid);
-    const std::int32_t near = Mask(s <= sep + 2);
-    const std::int32_t take =
-        valid & Mask(cost < b) & (near | Mask(cost < kClearly * b - kClearMargin));
-    // Another valley's cost counts while it descends, so that the slope of the best
-    // valley is not taken for a second match.
-    const std::int32_t otherValley = valid & ~near & Mask(cost < prev);
-    const std::int32_t follows = valid & Mask(s == sep + 1);
-    second[i] = std::min(second[i], Pick(otherValley, Pick(take, b, cost), kNone));
-    before[i] = Pick(take, prev, before[i]);
-    after[i] = Pick(take, kNone, Pick(follows, cost, after[i]));
-    best[i] = Pick(take, cost, b);
-    separation[i] = Pick(take, s, sep);
-    sum[i] += Pick(valid, cost, 0.0f);
-    count[i] -= valid;
-    previous[i] = Pick(valid, cost, kNone);
+    float b = best[i];
+    float prev = previous[i];
+    float sec = second[i];
+    float bef = before[i];
+    float aft = after[i];
+    float total = sum[i];
+    std::int32_t sep = separation[i];
+    std::int32_t tried = count[i];
+    const auto step = [&](std::uint16_t window, float inside, int s) {
+      const float pairs = rows * inside;
+      // Without pairs the quotient is no number, and goes unused.
+      const float cost = static_cast<float>(window) / pairs;
+      const std::int32_t valid = Mask(pairs >= kMinValid);
+      const std::int32_t near = Mask(s <= sep + 2);
+      const std::int32_t take =
+          valid & Mask(cost < b) & (near | Mask(cost < kClearly * b - kClearMargin));
+      // Another valley's cost counts while it descends, so that the slope of the best
+      // valley is not taken for a second match.
+      const std::int32_t otherValley = valid & ~near & Mask(cost < prev);
+      const std::int32_t follows = valid & Mask(s == sep + 1);
+      sec = std::min(sec, Pick(otherValley, Pick(take, b, cost), kNone));
+      bef = Pick(take, prev, bef);
+      aft = Pick(take, kNone, Pick(follows, cost, aft));
+      b = Pick(take, cost, b);
+      sep = Pick(take, s, sep);
+      total += Pick(valid, cost, 0.0f);
+      tried -= valid;
+      prev = Pick(valid, cost, kNone);
+    };
+    step(columns0[i], inside0[i], costs[0].s);
+    if constexpr (kSteps == 2) step(columns1[i], inside1[i], costs[1].s);
+    best[i] = b;
+    previous[i] = prev;
+    second[i] = sec;
+    before[i] = bef;
+    after[i] = aft;
+    sum[i] = total;
+    separation[i] = sep;
+    count[i] = tried;
   }
 }
 
 // The best alone: the separation, its cost and the mean cost, without the costs
 // about it or another valley's.
-[[gnu::always_inline]] inline void FoldBest(const std::uint16_t* __restrict columns,
-                                            const float* __restrict inside, float rows, int s,
-                                            int n, float* __restrict best, float* __restrict sum,
+template <int kSteps>
+[[gnu::always_inline]] inline void FoldBest(const std::array<RowCosts, 2>& costs, float rows, int n,
+                                            float* __restrict best, float* __restrict sum,
                                             std::int32_t* __restrict separation,
                                             std::int32_t* __restrict count) {
+  const std::uint16_t* __restrict columns0 = costs[0].columns;
+  const std::uint16_t* __restrict columns1 = costs[1].columns;
+  const float* __restrict inside0 = costs[0].inside;
+  const float* __restrict inside1 = costs[1].inside;
   for (int i = 0; i < n; ++i) {
-    const float pairs = rows * inside[i];
-    const float cost = static_cast<float>(columns[i]) / pairs;
-    const float b = best[i];
-    const std::int32_t sep = separation[i];
-    const std::int32_t valid = Mask(pairs >= kMinValid);
-    const std::int32_t take =
-        valid & Mask(cost < b) & (Mask(s <= sep + 2) | Mask(cost < kClearly * b - kClearMargin));
-    best[i] = Pick(take, cost, b);
-    separation[i] = Pick(take, s, sep);
-    sum[i] += Pick(valid, cost, 0.0f);
-    count[i] -= valid;
+    float b = best[i];
+    float total = sum[i];
+    std::int32_t sep = separation[i];
+    std::int32_t tried = count[i];
+    const auto step = [&](std::uint16_t window, float inside, int s) {
+      const float pairs = rows * inside;
+      const float cost = static_cast<float>(window) / pairs;
+      const std::int32_t valid = Mask(pairs >= kMinValid);
+      const std::int32_t take =
+          valid & Mask(cost < b) & (Mask(s <= sep + 2) | Mask(cost < kClearly * b - kClearMargin));
+      b = Pick(take, cost, b);
+      sep = Pick(take, s, sep);
+      total += Pick(valid, cost, 0.0f);
+      tried -= valid;
+    };
+    step(columns0[i], inside0[i], costs[0].s);
+    if constexpr (kSteps == 2) step(columns1[i], inside1[i], costs[1].s);
+    best[i] = b;
+    sum[i] = total;
+    separation[i] = sep;
+    count[i] = tried;
   }
 }
 
-[[gnu::always_inline]] inline void UpdateRow(const std::uint16_t* columns, const float* inside,
-                                             float rows, int s, int n, bool valleys, TileState& t,
-                                             std::size_t at) {
+template <int kSteps>
+[[gnu::always_inline]] inline void UpdateRow(const std::array<RowCosts, 2>& costs, float rows,
+                                             int n, bool valleys, TileState& t, std::size_t at) {
   if (valleys) {
-    FoldCosts(columns, inside, rows, s, n, t.best.data() + at, t.before.data() + at,
-              t.after.data() + at, t.second.data() + at, t.sum.data() + at, t.previous.data() + at,
-              t.separation.data() + at, t.count.data() + at);
+    FoldCosts<kSteps>(costs, rows, n, t.best.data() + at, t.before.data() + at, t.after.data() + at,
+                      t.second.data() + at, t.sum.data() + at, t.previous.data() + at,
+                      t.separation.data() + at, t.count.data() + at);
   } else {
-    FoldBest(columns, inside, rows, s, n, t.best.data() + at, t.sum.data() + at,
-             t.separation.data() + at, t.count.data() + at);
+    FoldBest<kSteps>(costs, rows, n, t.best.data() + at, t.sum.data() + at,
+                     t.separation.data() + at, t.count.data() + at);
   }
 }
 
@@ -207,21 +255,35 @@ VELDAN_VECTOR_CLONES void SearchTile(const RgbPicture& p, int y0, int y1, int r0
   const int n = x1 - x0;
   const auto N = static_cast<std::size_t>(n);
   w.state.Reset(static_cast<std::size_t>(y1 - y0) * N);
-  for (int s = tried.lo; s <= tried.hi && !cancel.load(std::memory_order_relaxed); ++s) {
-    const Inside in = InsideAt(p.width, s);
-    for (int i = 0; i < n; ++i) {
-      const int x = x0 + i;
-      w.inside[static_cast<std::size_t>(i)] = static_cast<float>(
-          std::max(0, std::min(x + kHalfWindowX + 1, in.to) - std::max(x - kHalfWindowX, in.from)));
+  // Two separations at a time, each with its own window sums.
+  for (int s0 = tried.lo; s0 <= tried.hi && !cancel.load(std::memory_order_relaxed); s0 += 2) {
+    const int steps = s0 + 1 <= tried.hi ? 2 : 1;
+    std::array<Inside, 2> in{};
+    std::array<RowCosts, 2> costs{};
+    for (int k = 0; k < steps; ++k) {
+      const int s = s0 + k;
+      in[static_cast<std::size_t>(k)] = InsideAt(p.width, s);
+      float* inside = w.inside[static_cast<std::size_t>(k)].data();
+      for (int i = 0; i < n; ++i) {
+        const int x = x0 + i;
+        inside[i] = static_cast<float>(std::max(
+            0, std::min(x + kHalfWindowX + 1, in[k].to) - std::max(x - kHalfWindowX, in[k].from)));
+      }
+      std::fill(w.column[static_cast<std::size_t>(k)].begin(),
+                w.column[static_cast<std::size_t>(k)].begin() + n, std::uint16_t{0});
+      costs[static_cast<std::size_t>(k)] =
+          RowCosts{w.column[static_cast<std::size_t>(k)].data(), inside, s};
     }
-    const auto slot = [&](int r) {
-      return w.ring.data() + static_cast<std::size_t>(r % kRing) * N;
+    const auto slot = [&](int k, int r) {
+      return w.ring[static_cast<std::size_t>(k)].data() + static_cast<std::size_t>(r % kRing) * N;
     };
-    std::fill(w.column.begin(), w.column.begin() + n, std::uint16_t{0});
     const auto add = [&](int r) {
-      std::uint16_t* h = slot(r);
-      RowSums(w, p.width, r - r0, s, x0, x1, in, h);
-      for (int i = 0; i < n; ++i) w.column[static_cast<std::size_t>(i)] += h[i];
+      for (int k = 0; k < steps; ++k) {
+        std::uint16_t* h = slot(k, r);
+        RowSums(w, p.width, r - r0, s0 + k, x0, x1, in[static_cast<std::size_t>(k)], h);
+        std::uint16_t* column = w.column[static_cast<std::size_t>(k)].data();
+        for (int i = 0; i < n; ++i) column[i] += h[i];
+      }
     };
     // The window of row y0 spans rows y0 - h .. y0 + h; later rows slide it.
     for (int r = r0; r < std::min(r1, y0 + kHalfWindowY); ++r) add(r);
@@ -230,12 +292,20 @@ VELDAN_VECTOR_CLONES void SearchTile(const RgbPicture& p, int y0, int y1, int r0
       const int leave = y - kHalfWindowY - 1;
       if (enter < r1) add(enter);
       if (leave >= r0) {
-        const std::uint16_t* h = slot(leave);
-        for (int i = 0; i < n; ++i) w.column[static_cast<std::size_t>(i)] -= h[i];
+        for (int k = 0; k < steps; ++k) {
+          const std::uint16_t* h = slot(k, leave);
+          std::uint16_t* column = w.column[static_cast<std::size_t>(k)].data();
+          for (int i = 0; i < n; ++i) column[i] -= h[i];
+        }
       }
-      const int rows = std::min(p.height, y + kHalfWindowY + 1) - std::max(0, y - kHalfWindowY);
-      UpdateRow(w.column.data(), w.inside.data(), static_cast<float>(rows), s, n, tried.valleys,
-                w.state, static_cast<std::size_t>(y - y0) * N);
+      const auto rows = static_cast<float>(std::min(p.height, y + kHalfWindowY + 1) -
+                                           std::max(0, y - kHalfWindowY));
+      const std::size_t at = static_cast<std::size_t>(y - y0) * N;
+      if (steps == 2) {
+        UpdateRow<2>(costs, rows, n, tried.valleys, w.state, at);
+      } else {
+        UpdateRow<1>(costs, rows, n, tried.valleys, w.state, at);
+      }
     }
   }
   const TileState& t = w.state;
@@ -258,9 +328,11 @@ void SearchBand(const RgbPicture& p, int y0, int y1, int x0, int x1, const Separ
   SplitPlanes(p, r0, r1, w);
   const auto tile = static_cast<std::size_t>(kTileColumns);
   w.diff.resize(tile + kWindowColumns + kPad);
-  w.ring.resize(kRing * tile);
-  w.column.resize(tile);
-  w.inside.resize(tile);
+  for (std::size_t k = 0; k < 2; ++k) {
+    w.ring[k].resize(kRing * tile);
+    w.column[k].resize(tile);
+    w.inside[k].resize(tile);
+  }
   for (int x = x0; x < x1; x += kTileColumns) {
     SearchTile(p, y0, y1, r0, r1, x, std::min(x1, x + kTileColumns), tried, w, results, cancel);
   }
