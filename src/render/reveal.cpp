@@ -454,26 +454,26 @@ void RowMedian(int width, int height, int reach, int threads, std::vector<float>
 void CloseFarStrips(int width, int height, int reach, bool crossEyed, int threads,
                     std::vector<float>& values) {
   const float sign = crossEyed ? 1.0f : -1.0f;  // nearness: larger for nearer
+  // The largest (or smallest) of `in` within `reach` of each place into `out`: the
+  // neighbours at each distance in turn, over the whole row, in vector steps.
+  const auto spread = [&](const std::vector<float>& in, std::vector<float>& out, auto pick) {
+    std::copy(in.begin(), in.end(), out.begin());
+    for (int d = 1; d <= std::min(reach, width - 1); ++d) {
+      const auto D = static_cast<std::size_t>(d);
+      for (std::size_t x = 0; x + D < in.size(); ++x) out[x] = pick(out[x], in[x + D]);
+      for (std::size_t x = D; x < in.size(); ++x) out[x] = pick(out[x], in[x - D]);
+    }
+  };
   ForRowBands(height, threads, [&](int first, int last) {
     std::vector<float> near(static_cast<std::size_t>(width));
     std::vector<float> grown(static_cast<std::size_t>(width));
+    std::vector<float> closed(static_cast<std::size_t>(width));
     for (int y = first; y < last; ++y) {
       float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       for (int x = 0; x < width; ++x) near[static_cast<std::size_t>(x)] = sign * line[x];
-      for (int x = 0; x < width; ++x) {
-        float m = near[static_cast<std::size_t>(x)];
-        for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
-          m = std::max(m, near[static_cast<std::size_t>(k)]);
-        }
-        grown[static_cast<std::size_t>(x)] = m;
-      }
-      for (int x = 0; x < width; ++x) {
-        float m = grown[static_cast<std::size_t>(x)];
-        for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
-          m = std::min(m, grown[static_cast<std::size_t>(k)]);
-        }
-        line[x] = sign * m;
-      }
+      spread(near, grown, [](float a, float b) { return std::max(a, b); });
+      spread(grown, closed, [](float a, float b) { return std::min(a, b); });
+      for (int x = 0; x < width; ++x) line[x] = sign * closed[static_cast<std::size_t>(x)];
     }
   });
 }
