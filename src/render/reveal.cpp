@@ -673,10 +673,12 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   out.farPlane = static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
   const int edge = static_cast<int>(std::lround(used.widest / 2));
   std::vector<float> trustedValues;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
-    if (x < edge || x >= width - edge) trusted[i] = false;
-    if (trusted[i]) trustedValues.push_back(out.separation[i]);
+  for (std::size_t row = 0; row < pixels; row += static_cast<std::size_t>(width)) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = row + static_cast<std::size_t>(x);
+      if (x < edge || x >= width - edge) trusted[i] = false;
+      if (trusted[i]) trustedValues.push_back(out.separation[i]);
+    }
   }
   // The smoothing's reach along the rows.
   const int reach = std::max(2, edge / 7);
@@ -721,10 +723,13 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   out.farthest = settings.crossEyed ? low : high;
   out.grey.resize(pixels);
   const float span = out.farthest - out.nearest;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const float t = std::abs(span) < 0.5f ? 0.0f : (out.farthest - out.separation[i]) / span;
-    out.grey[i] = static_cast<std::uint8_t>(std::lround(255.0f * std::clamp(t, 0.0f, 1.0f)));
-  }
+  ForRowBands(height, threads, [&](int first, int last) {
+    for (std::size_t i = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
+         i < static_cast<std::size_t>(last) * static_cast<std::size_t>(width); ++i) {
+      const float t = std::abs(span) < 0.5f ? 0.0f : (out.farthest - out.separation[i]) / span;
+      out.grey[i] = static_cast<std::uint8_t>(std::lround(255.0f * std::clamp(t, 0.0f, 1.0f)));
+    }
+  });
   return out;
 }
 
