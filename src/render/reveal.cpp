@@ -252,7 +252,7 @@ float WindowMedian(const std::vector<float>& in, int width, int height, int x, i
 // network many at a time, those cut by an edge one by one.
 void Median5(int width, int height, int threads, std::vector<float>& values,
              std::vector<float>& spare) {
-  constexpr int kSets = 64;
+  constexpr int kSets = 256;
   const MedianNetwork network(25);
   const std::vector<float>& in = values;
   spare.resize(values.size());
@@ -408,7 +408,7 @@ void SmoothAlike(int width, int height, float near, int threads, std::vector<flo
 // A median along each row over `reach` pixels either way: strips of echoes narrower
 // than the reach go, steps stay.
 void RowMedian(int width, int height, int reach, int threads, std::vector<float>& values) {
-  constexpr int kSets = 64;
+  constexpr int kSets = 256;
   const int n = 2 * reach + 1;
   // Whole windows through the network many at a time where it is small enough to
   // pay; those cut by an edge (or all, for wide windows) one by one.
