@@ -46,7 +46,7 @@ cmake --build --preset tsan -j "$jobs" --target veldan veldan-init veldan-render
 TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_e2e_tests" --gtest_filter='HiddenImageTest.*'
 TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_stereo_tests" \
   --gtest_filter='HiddenRowPool.*:WorkerPool.*' --gtest_repeat=3
-TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_render_tests" --gtest_filter='RenderThreads.*'
+TSAN_OPTIONS=halt_on_error=1 "$top/build-tsan/veldan_render_tests" --gtest_filter='RenderThreads.*:RevealSearch.*'
 
 fuzz_seconds=${VELDAN_FUZZ_SECONDS:-60}
 if [[ "$fuzz_seconds" -gt 0 ]]; then

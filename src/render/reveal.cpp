@@ -7,187 +7,46 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/threads/row_bands.h"
-#include "core/threads/worker_pool.h"
 #include "core/threads/workers.h"
+#include "pc/uninitialized_allocator.h"
 #include "render/far_from_seam.h"
+#include "render/median_network.h"
+#include "render/reveal_search.h"
+#include "render/vector_steps.h"
 
 namespace veldan {
 namespace {
 
 // Separations from a few pixels up to a third of the width.
 constexpr int kMinSeparation = 4;
-// The window a match is measured over: 7 x 7 pixels.
-constexpr int kHalfWindowX = 3;
-constexpr int kHalfWindowY = 3;
-// A separation far from the best so far must beat it clearly to replace it: twice
-// and three times the true separation match almost as well.
-constexpr float kClearly = 0.7f;
-constexpr float kClearMargin = 0.5f;
 // Rows computed together: every separation is tried on one band before the next.
 constexpr int kBandRows = 32;
-constexpr float kNone = std::numeric_limits<float>::infinity();
 
 inline int Diff(const std::uint8_t* a, const std::uint8_t* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
-
-// The search of one pixel over the separations tried so far.
-struct PixelSearch {
-  float best = kNone;
-  float before = kNone;  // the cost one separation below the best
-  float after = kNone;   // and one above
-  int separation = 0;
-  float second = kNone;  // the best cost of another valley: an equal one makes the match ambiguous
-  float sum = 0;         // of every cost, for the confidence
-  int count = 0;
-};
-
-struct BandWork {
-  std::vector<std::int32_t> diff;   // one row of pair differences
-  std::vector<std::int32_t> valid;  // and whether each pair lies inside the picture
-  std::vector<std::int32_t> sumD;   // rows x width: horizontal window sums
-  std::vector<std::int32_t> sumV;
-  std::vector<std::int32_t> columnD;  // running vertical sums
-  std::vector<std::int32_t> columnV;
-  std::vector<float> previous;  // band x width: the last separation's costs
-};
-
-// Horizontal window sums of one row's pair differences at separation s; the pair
-// of pixel x is (x - s/2, x - s/2 + s).
-void RowSums(const RgbPicture& p, int y, int s, BandWork& w, std::int32_t* outD,
-             std::int32_t* outV) {
-  const int width = p.width;
-  const std::uint8_t* row = p.Row(y);
-  const int half = s / 2;
-  for (int x = 0; x < width; ++x) {
-    const int u = x - half;
-    const bool inside = u >= 0 && u + s < width;
-    w.diff[static_cast<std::size_t>(x)] = inside ? Diff(row + 3 * u, row + 3 * (u + s)) : 0;
-    w.valid[static_cast<std::size_t>(x)] = inside ? 1 : 0;
-  }
-  std::int32_t d = 0;
-  std::int32_t v = 0;
-  for (int x = 0; x < std::min(kHalfWindowX, width); ++x) {
-    d += w.diff[static_cast<std::size_t>(x)];
-    v += w.valid[static_cast<std::size_t>(x)];
-  }
-  for (int x = 0; x < width; ++x) {
-    const int in = x + kHalfWindowX;
-    const int out = x - kHalfWindowX - 1;
-    if (in < width) {
-      d += w.diff[static_cast<std::size_t>(in)];
-      v += w.valid[static_cast<std::size_t>(in)];
-    }
-    if (out >= 0) {
-      d -= w.diff[static_cast<std::size_t>(out)];
-      v -= w.valid[static_cast<std::size_t>(out)];
-    }
-    outD[x] = d;
-    outV[x] = v;
-  }
-}
-
-void Update(PixelSearch& ps, float cost, float previous, int s) {
-  ps.sum += cost;
-  ++ps.count;
-  const bool take =
-      cost < ps.best && (s <= ps.separation + 2 || cost < kClearly * ps.best - kClearMargin);
-  // Another valley's cost counts while it descends, so that the slope of the best
-  // valley is not taken for a second match.
-  const bool otherValley = s > ps.separation + 2 && cost < previous;
-  if (take) {
-    if (otherValley) ps.second = std::min(ps.second, ps.best);
-    ps.before = previous;
-    ps.best = cost;
-    ps.separation = s;
-    ps.after = kNone;
-  } else {
-    if (s == ps.separation + 1) ps.after = cost;
-    if (otherValley) ps.second = std::min(ps.second, cost);
-  }
-}
-
-// Searches rows y0..y1 - 1 over separations lo..hi.
-void SearchBand(const RgbPicture& p, int y0, int y1, int lo, int hi, BandWork& w,
-                PixelSearch* search, const std::atomic<bool>& cancel) {
-  const int width = p.width;
-  const auto W = static_cast<std::size_t>(width);
-  const int r0 = std::max(0, y0 - kHalfWindowY);
-  const int r1 = std::min(p.height, y1 + kHalfWindowY);
-  const auto rows = static_cast<std::size_t>(r1 - r0);
-  w.diff.assign(W, 0);
-  w.valid.assign(W, 0);
-  w.sumD.assign(rows * W, 0);
-  w.sumV.assign(rows * W, 0);
-  w.columnD.assign(W, 0);
-  w.columnV.assign(W, 0);
-  w.previous.assign(static_cast<std::size_t>(y1 - y0) * W, kNone);
-  const int minValid = (2 * kHalfWindowX + 1) * (kHalfWindowY + 1);
-  for (int s = lo; s <= hi && !cancel.load(std::memory_order_relaxed); ++s) {
-    for (int r = r0; r < r1; ++r) {
-      const std::size_t at = static_cast<std::size_t>(r - r0) * W;
-      RowSums(p, r, s, w, w.sumD.data() + at, w.sumV.data() + at);
-    }
-    std::fill(w.columnD.begin(), w.columnD.end(), 0);
-    std::fill(w.columnV.begin(), w.columnV.end(), 0);
-    // The window of row y0 spans rows y0 - h .. y0 + h; later rows slide it.
-    for (int r = std::max(r0, y0 - kHalfWindowY); r < std::min(r1, y0 + kHalfWindowY); ++r) {
-      const std::size_t at = static_cast<std::size_t>(r - r0) * W;
-      for (std::size_t x = 0; x < W; ++x) {
-        w.columnD[x] += w.sumD[at + x];
-        w.columnV[x] += w.sumV[at + x];
-      }
-    }
-    for (int y = y0; y < y1; ++y) {
-      const int in = y + kHalfWindowY;
-      const int out = y - kHalfWindowY - 1;
-      if (in < r1) {
-        const std::size_t at = static_cast<std::size_t>(in - r0) * W;
-        for (std::size_t x = 0; x < W; ++x) {
-          w.columnD[x] += w.sumD[at + x];
-          w.columnV[x] += w.sumV[at + x];
-        }
-      }
-      if (out >= r0) {
-        const std::size_t at = static_cast<std::size_t>(out - r0) * W;
-        for (std::size_t x = 0; x < W; ++x) {
-          w.columnD[x] -= w.sumD[at + x];
-          w.columnV[x] -= w.sumV[at + x];
-        }
-      }
-      PixelSearch* line = search + static_cast<std::size_t>(y - y0) * W;
-      float* previous = w.previous.data() + static_cast<std::size_t>(y - y0) * W;
-      for (std::size_t x = 0; x < W; ++x) {
-        if (w.columnV[x] < minValid) {
-          previous[x] = kNone;
-          continue;
-        }
-        const float cost = static_cast<float>(w.columnD[x]) / static_cast<float>(w.columnV[x]);
-        Update(line[x], cost, previous[x], s);
-        previous[x] = cost;
-      }
-    }
-  }
 }
 
 // The mean pair difference over the window of pixel (x, y) at separation s, with the
 // costs one below and one above; kNone where no pair of the window is inside.
 float WindowCost(const RgbPicture& p, int x, int y, int s) {
   const int half = s / 2;
+  // The window's columns whose pairs lie inside the picture: u = c - half from 0 and
+  // u + s below the width.
+  const int c0 = std::max(x - kHalfWindowX, half);
+  const int c1 = std::min(x + kHalfWindowX + 1, p.width - s + half);
+  if (c0 >= c1) return kNone;
+  const int r0 = std::max(0, y - kHalfWindowY);
+  const int r1 = std::min(p.height, y + kHalfWindowY + 1);
   int sum = 0;
-  int n = 0;
-  for (int r = std::max(0, y - kHalfWindowY); r <= std::min(p.height - 1, y + kHalfWindowY); ++r) {
-    const std::uint8_t* row = p.Row(r);
-    for (int c = x - kHalfWindowX; c <= x + kHalfWindowX; ++c) {
-      const int u = c - half;
-      if (u < 0 || u + s >= p.width) continue;
-      sum += Diff(row + 3 * u, row + 3 * (u + s));
-      ++n;
-    }
+  for (int r = r0; r < r1; ++r) {
+    const std::uint8_t* a = p.Row(r) + 3 * (c0 - half);
+    const std::uint8_t* b = a + 3 * s;
+    for (int k = 0; k < 3 * (c1 - c0); ++k) sum += std::abs(a[k] - b[k]);
   }
-  return n > 0 ? static_cast<float>(sum) / static_cast<float>(n) : kNone;
+  return static_cast<float>(sum) / static_cast<float>((r1 - r0) * (c1 - c0));
 }
 
 // Twice and three times the true separation match too, and where the depth changes
@@ -240,12 +99,19 @@ bool Confident(const PixelSearch& ps, bool harmonics = false) {
          (harmonics || ps.second - ps.best >= 0.3f * (mean - ps.best));
 }
 
+// What is kept of a pixel's search once its separation is found: the sum and the
+// count of its costs, its usual cost.
+struct UsualCost {
+  float sum = 0;
+  std::int32_t count = 0;
+};
+
 // Whether pixel (x, y)'s own column, over the window's rows, matches at separation s
 // clearly better than the pixel's usual cost: a window centred beside an edge can
 // say no more than which surface most of it shows.
-bool ColumnMatches(const RgbPicture& p, int x, int y, int s, const PixelSearch& ps) {
+bool ColumnMatches(const RgbPicture& p, int x, int y, int s, const UsualCost& usual) {
   const int u = x - s / 2;
-  if (ps.count == 0 || u < 0 || u + s >= p.width) return false;
+  if (usual.count == 0 || u < 0 || u + s >= p.width) return false;
   int sum = 0;
   int n = 0;
   for (int r = std::max(0, y - kHalfWindowY); r <= std::min(p.height - 1, y + kHalfWindowY); ++r) {
@@ -253,7 +119,7 @@ bool ColumnMatches(const RgbPicture& p, int x, int y, int s, const PixelSearch& 
     ++n;
   }
   return static_cast<float>(sum) <=
-         0.4f * static_cast<float>(n) * ps.sum / static_cast<float>(ps.count);
+         0.4f * static_cast<float>(n) * usual.sum / static_cast<float>(usual.count);
 }
 
 // A pixel seen by one eye only matches nothing; it lies on the farther of the two
@@ -262,9 +128,8 @@ bool ColumnMatches(const RgbPicture& p, int x, int y, int s, const PixelSearch& 
 // Gaps in a row no wider between trusted matches, beside a step: the pixels next to
 // the nearer end whose own columns match as it does continue it, the rest take the
 // farther end's separation; all count as trusted.
-void FillOneEyeBands(const RgbPicture& picture, const std::vector<PixelSearch>& search,
-                     bool crossEyed, float farPlane, std::vector<float>& sep,
-                     std::vector<bool>& trusted) {
+void FillOneEyeBands(const RgbPicture& picture, const std::vector<UsualCost>& usual, bool crossEyed,
+                     float farPlane, std::vector<float>& sep, std::vector<bool>& trusted) {
   constexpr float kStep = 2;  // pixels of separation: less is one surface's slope
   const int width = picture.width;
   const auto W = static_cast<std::size_t>(width);
@@ -288,7 +153,7 @@ void FillOneEyeBands(const RgbPicture& picture, const std::vector<PixelSearch>& 
       const auto s = static_cast<int>(std::lround(nearer));
       int k = leftNearer ? x + 1 : end - 1;
       for (; k > x && k < end &&
-             ColumnMatches(picture, k, y, s, search[row + static_cast<std::size_t>(k)]);
+             ColumnMatches(picture, k, y, s, usual[row + static_cast<std::size_t>(k)]);
            k += from) {
         line[k] = nearer;
       }
@@ -300,74 +165,123 @@ void FillOneEyeBands(const RgbPicture& picture, const std::vector<PixelSearch>& 
 
 // Pixels without a trusted match take the mean of the trusted ones around them,
 // in windows growing until some are found; the far plane where none are.
-void FillAmbiguous(int width, int height, std::vector<float>& sep, const std::vector<bool>& trusted,
-                   float fallback) {
+void FillAmbiguous(int width, int height, int threads, std::vector<float>& sep,
+                   const std::vector<bool>& trusted, float fallback) {
   const auto W = static_cast<std::size_t>(width) + 1;
-  std::vector<double> sum(W * (static_cast<std::size_t>(height) + 1), 0);
-  std::vector<std::int32_t> count(sum.size(), 0);
-  for (int y = 0; y < height; ++y) {
-    double rowSum = 0;
-    std::int32_t rowCount = 0;
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * (W - 1) + static_cast<std::size_t>(x);
-      if (trusted[i]) {
-        rowSum += sep[i];
-        ++rowCount;
+  // The tables are written whole before they are read, their pages first touched by
+  // the threads that fill them: each row's running sums (after a first row and column
+  // of zeros), then the rows above added down the columns, each thread some columns.
+  std::vector<double, UninitializedAllocator<double>> sum(W *
+                                                          (static_cast<std::size_t>(height) + 1));
+  std::vector<std::int32_t, UninitializedAllocator<std::int32_t>> count(sum.size());
+  std::fill(sum.begin(), sum.begin() + static_cast<std::ptrdiff_t>(W), 0.0);
+  std::fill(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(W), 0);
+  ForRowBands(height, threads, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      sum[(static_cast<std::size_t>(y) + 1) * W] = 0;
+      count[(static_cast<std::size_t>(y) + 1) * W] = 0;
+      double rowSum = 0;
+      std::int32_t rowCount = 0;
+      for (int x = 0; x < width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * (W - 1) + static_cast<std::size_t>(x);
+        if (trusted[i]) {
+          rowSum += sep[i];
+          ++rowCount;
+        }
+        const std::size_t at =
+            (static_cast<std::size_t>(y) + 1) * W + static_cast<std::size_t>(x) + 1;
+        sum[at] = rowSum;
+        count[at] = rowCount;
       }
-      const std::size_t at =
-          (static_cast<std::size_t>(y) + 1) * W + static_cast<std::size_t>(x) + 1;
-      sum[at] = sum[at - W] + rowSum;
-      count[at] = count[at - W] + rowCount;
     }
-  }
+  });
+  ForRowBands(width, threads, [&](int first, int last) {
+    for (std::size_t y = 1; y <= static_cast<std::size_t>(height); ++y) {
+      for (auto x = static_cast<std::size_t>(first) + 1; x <= static_cast<std::size_t>(last); ++x) {
+        sum[y * W + x] = sum[(y - 1) * W + x] + sum[y * W + x];
+        count[y * W + x] += count[(y - 1) * W + x];
+      }
+    }
+  });
   auto box = [&](const auto& table, int x0, int y0, int x1, int y1) {
     const auto a = [&](int x, int y) {
       return table[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)];
     };
     return a(x1, y1) - a(x0, y1) - a(x1, y0) + a(x0, y0);
   };
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * (W - 1) + static_cast<std::size_t>(x);
-      if (trusted[i]) continue;
-      float value = fallback;
-      for (int r = 2; r <= std::max(width, height); r *= 2) {
-        const int x0 = std::max(0, x - r);
-        const int y0 = std::max(0, y - r);
-        const int x1 = std::min(width, x + r + 1);
-        const int y1 = std::min(height, y + r + 1);
-        const std::int32_t n = box(count, x0, y0, x1, y1);
-        if (n >= r) {
-          value = static_cast<float>(box(sum, x0, y0, x1, y1) / n);
-          break;
-        }
-      }
-      sep[i] = value;
-    }
-  }
-}
-
-// A 5 x 5 median: single wrong matches go, edges stay.
-void Median5(int width, int height, int threads, std::vector<float>& values) {
-  const std::vector<float> in = values;
   ForRowBands(height, threads, [&](int first, int last) {
-    std::array<float, 25> window{};
     for (int y = first; y < last; ++y) {
       for (int x = 0; x < width; ++x) {
-        std::size_t n = 0;
-        for (int r = std::max(0, y - 2); r <= std::min(height - 1, y + 2); ++r) {
-          for (int c = std::max(0, x - 2); c <= std::min(width - 1, x + 2); ++c) {
-            window[n++] = in[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
-                             static_cast<std::size_t>(c)];
+        const std::size_t i = static_cast<std::size_t>(y) * (W - 1) + static_cast<std::size_t>(x);
+        if (trusted[i]) continue;
+        float value = fallback;
+        for (int r = 2; r <= std::max(width, height); r *= 2) {
+          const int x0 = std::max(0, x - r);
+          const int y0 = std::max(0, y - r);
+          const int x1 = std::min(width, x + r + 1);
+          const int y1 = std::min(height, y + r + 1);
+          const std::int32_t n = box(count, x0, y0, x1, y1);
+          if (n >= r) {
+            value = static_cast<float>(box(sum, x0, y0, x1, y1) / n);
+            break;
           }
         }
-        std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(n / 2),
-                         window.begin() + static_cast<std::ptrdiff_t>(n));
-        values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x)] = window[n / 2];
+        sep[i] = value;
       }
     }
   });
+}
+
+// The median of the 5 x 5 window about (x, y), cut by the picture's edges.
+float WindowMedian(const std::vector<float>& in, int width, int height, int x, int y) {
+  std::array<float, 25> window{};
+  std::size_t n = 0;
+  for (int r = std::max(0, y - 2); r <= std::min(height - 1, y + 2); ++r) {
+    for (int c = std::max(0, x - 2); c <= std::min(width - 1, x + 2); ++c) {
+      window[n++] = in[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(c)];
+    }
+  }
+  std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(n / 2),
+                   window.begin() + static_cast<std::ptrdiff_t>(n));
+  return window[n / 2];
+}
+
+// A 5 x 5 median (into `spare`, then swapped with `values`): single wrong matches go,
+// edges stay. Whole windows go through the
+// network many at a time, those cut by an edge one by one.
+void Median5(int width, int height, int threads, std::vector<float>& values,
+             std::vector<float>& spare) {
+  constexpr int kSets = 256;
+  const MedianNetwork network(25);
+  const std::vector<float>& in = values;
+  spare.resize(values.size());
+  const auto W = static_cast<std::size_t>(width);
+  ForRowBands(height, threads, [&](int first, int last) {
+    std::vector<float> sets(25 * kSets);
+    for (int y = first; y < last; ++y) {
+      float* out = spare.data() + static_cast<std::size_t>(y) * W;
+      const bool whole = y >= 2 && y < height - 2 && width >= 5;
+      const int inner0 = whole ? 2 : width;
+      const int inner1 = whole ? width - 2 : width;
+      for (int x = 0; x < std::min(inner0, width); ++x)
+        out[x] = WindowMedian(in, width, height, x, y);
+      for (int x0 = inner0; x0 < inner1; x0 += kSets) {
+        const int n = std::min(kSets, inner1 - x0);
+        for (int k = 0; k < 25; ++k) {
+          const float* from = in.data() + static_cast<std::size_t>(y - 2 + k / 5) * W +
+                              static_cast<std::size_t>(x0 - 2 + k % 5);
+          std::copy(from, from + n, sets.data() + k * kSets);
+        }
+        network.Apply(sets.data(), kSets, n);
+        const float* median = sets.data() + network.MedianRow() * kSets;
+        std::copy(median, median + n, out + x0);
+      }
+      for (int x = std::max(inner1, inner0); x < width; ++x)
+        out[x] = WindowMedian(in, width, height, x, y);
+    }
+  });
+  values.swap(spare);
 }
 
 // A pair centred at c with separation s whose depth was placed where its links
@@ -427,54 +341,108 @@ void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anch
   }
 }
 
-// The mean of the values within `near` of each one over a (2 reach + 1)-square
+// How far the edge-keeping smoothing reaches each way.
+constexpr int kAlikeReach = 5;
+
+// Adds to `sum` and `count`, for each of n values of `centre`, those of `row` from
+// kAlikeReach before its place to kAlikeReach after it that lie within `near` of it,
+// in that order; the sums stay in registers over the window's places.
+VELDAN_VECTOR_CLONES void AddAlike(const float* __restrict centre, const float* __restrict row,
+                                   int n, float near, float* __restrict sum,
+                                   float* __restrict count) {
+  for (int i = 0; i < n; ++i) {
+    float s = sum[i];
+    float c = count[i];
+    for (int d = -kAlikeReach; d <= kAlikeReach; ++d) {
+      const float v = row[i + d];
+      const std::int32_t alike = Mask(std::abs(v - centre[i]) <= near);
+      s += Pick(alike, v, 0.0f);
+      c += Pick(alike, 1.0f, 0.0f);
+    }
+    sum[i] = s;
+    count[i] = c;
+  }
+}
+
+// The mean of the values within `near` of each one over a (2 kAlikeReach + 1)-square
 // window: the noise of single matches on a smooth surface goes, steps of more than
-// `near` stay.
-void SmoothAlike(int width, int height, int reach, float near, int threads,
-                 std::vector<float>& values) {
-  const std::vector<float> in = values;
-  const auto at = [width](int x, int y) {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-           static_cast<std::size_t>(x);
-  };
+// `near` stay. A row at a time, into `spare`, then swapped with `values`; the pixels
+// whose windows the sides cut one by one.
+void SmoothAlike(int width, int height, float near, int threads, std::vector<float>& values,
+                 std::vector<float>& spare) {
+  constexpr int R = kAlikeReach;
+  const std::vector<float>& in = values;
+  spare.resize(values.size());
+  const auto W = static_cast<std::size_t>(width);
+  const int inner0 = std::min(R, width);
+  const int inner1 = std::max(inner0, width - R);
   ForRowBands(height, threads, [&](int first, int last) {
+    std::vector<float> sum(W);
+    std::vector<float> count(W);
     for (int y = first; y < last; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const float centre = in[at(x, y)];
-        float sum = 0;
-        int n = 0;
-        for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r) {
-          for (int c = std::max(0, x - reach); c <= std::min(width - 1, x + reach); ++c) {
-            const float v = in[at(c, r)];
-            if (std::abs(v - centre) <= near) {
-              sum += v;
-              ++n;
+      std::fill(sum.begin(), sum.end(), 0.0f);
+      std::fill(count.begin(), count.end(), 0.0f);
+      const float* centre = in.data() + static_cast<std::size_t>(y) * W;
+      for (int r = std::max(0, y - R); r <= std::min(height - 1, y + R); ++r) {
+        const float* row = in.data() + static_cast<std::size_t>(r) * W;
+        AddAlike(centre + inner0, row + inner0, inner1 - inner0, near, sum.data() + inner0,
+                 count.data() + inner0);
+        const auto side = [&](int x) {
+          for (int c = std::max(0, x - R); c <= std::min(width - 1, x + R); ++c) {
+            if (std::abs(row[c] - centre[x]) <= near) {
+              sum[static_cast<std::size_t>(x)] += row[c];
+              count[static_cast<std::size_t>(x)] += 1.0f;
             }
           }
-        }
-        values[at(x, y)] = sum / static_cast<float>(n);
+        };
+        for (int x = 0; x < inner0; ++x) side(x);
+        for (int x = inner1; x < width; ++x) side(x);
       }
+      float* out = spare.data() + static_cast<std::size_t>(y) * W;
+      for (std::size_t x = 0; x < W; ++x) out[x] = sum[x] / count[x];
     }
   });
+  values.swap(spare);
 }
 
 // A median along each row over `reach` pixels either way: strips of echoes narrower
 // than the reach go, steps stay.
 void RowMedian(int width, int height, int reach, int threads, std::vector<float>& values) {
+  constexpr int kSets = 256;
+  const int n = 2 * reach + 1;
+  // Whole windows through the network many at a time where it is small enough to
+  // pay; those cut by an edge (or all, for wide windows) one by one.
+  const bool network = n <= MedianNetwork::kMaxValues && width > 2 * reach;
+  const MedianNetwork median(network ? n : 1);
   ForRowBands(height, threads, [&](int first, int last) {
     std::vector<float> row(static_cast<std::size_t>(width));
     std::vector<float> window;
+    std::vector<float> sets(network ? static_cast<std::size_t>(n * kSets) : 0);
+    const auto one = [&](float* line, int x) {
+      window.assign(row.begin() + std::max(0, x - reach),
+                    row.begin() + std::min(width, x + reach + 1));
+      std::nth_element(window.begin(),
+                       window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
+                       window.end());
+      line[x] = window[window.size() / 2];
+    };
     for (int y = first; y < last; ++y) {
       float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       std::copy(line, line + width, row.begin());
-      for (int x = 0; x < width; ++x) {
-        window.assign(row.begin() + std::max(0, x - reach),
-                      row.begin() + std::min(width, x + reach + 1));
-        std::nth_element(window.begin(),
-                         window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
-                         window.end());
-        line[x] = window[window.size() / 2];
+      const int inner0 = network ? reach : width;
+      const int inner1 = network ? width - reach : width;
+      for (int x = 0; x < inner0; ++x) one(line, x);
+      for (int x0 = inner0; x0 < inner1; x0 += kSets) {
+        const int count = std::min(kSets, inner1 - x0);
+        for (int k = 0; k < n; ++k) {
+          const float* from = row.data() + (x0 - reach + k);
+          std::copy(from, from + count, sets.data() + k * kSets);
+        }
+        median.Apply(sets.data(), kSets, count);
+        const float* m = sets.data() + median.MedianRow() * kSets;
+        std::copy(m, m + count, line + x0);
       }
+      for (int x = std::max(inner0, inner1); x < width; ++x) one(line, x);
     }
   });
 }
@@ -486,87 +454,66 @@ void RowMedian(int width, int height, int reach, int threads, std::vector<float>
 void CloseFarStrips(int width, int height, int reach, bool crossEyed, int threads,
                     std::vector<float>& values) {
   const float sign = crossEyed ? 1.0f : -1.0f;  // nearness: larger for nearer
+  // The largest (or smallest) of `in` within `reach` of each place into `out`: the
+  // neighbours at each distance in turn, over the whole row, in vector steps.
+  const auto spread = [&](const std::vector<float>& in, std::vector<float>& out, auto pick) {
+    std::copy(in.begin(), in.end(), out.begin());
+    for (int d = 1; d <= std::min(reach, width - 1); ++d) {
+      const auto D = static_cast<std::size_t>(d);
+      for (std::size_t x = 0; x + D < in.size(); ++x) out[x] = pick(out[x], in[x + D]);
+      for (std::size_t x = D; x < in.size(); ++x) out[x] = pick(out[x], in[x - D]);
+    }
+  };
   ForRowBands(height, threads, [&](int first, int last) {
     std::vector<float> near(static_cast<std::size_t>(width));
     std::vector<float> grown(static_cast<std::size_t>(width));
+    std::vector<float> closed(static_cast<std::size_t>(width));
     for (int y = first; y < last; ++y) {
       float* line = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       for (int x = 0; x < width; ++x) near[static_cast<std::size_t>(x)] = sign * line[x];
-      for (int x = 0; x < width; ++x) {
-        float m = near[static_cast<std::size_t>(x)];
-        for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
-          m = std::max(m, near[static_cast<std::size_t>(k)]);
-        }
-        grown[static_cast<std::size_t>(x)] = m;
-      }
-      for (int x = 0; x < width; ++x) {
-        float m = grown[static_cast<std::size_t>(x)];
-        for (int k = std::max(0, x - reach); k <= std::min(width - 1, x + reach); ++k) {
-          m = std::min(m, grown[static_cast<std::size_t>(k)]);
-        }
-        line[x] = sign * m;
-      }
+      spread(near, grown, [](float a, float b) { return std::max(a, b); });
+      spread(grown, closed, [](float a, float b) { return std::min(a, b); });
+      for (int x = 0; x < width; ++x) line[x] = sign * closed[static_cast<std::size_t>(x)];
     }
   });
 }
 
-// The p-th share (0..1) of the values, by partial sort of a copy.
-float Percentile(std::vector<float> values, double p) {
+// A float's bits as a number in the floats' order (the negatives' turned over).
+std::uint32_t OrderedBits(float v) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// The p-th share (0..1) of the values: the k-th smallest, found by counting their
+// ordered bits, the upper half and then the lower half of those in k's bin, in two
+// passes over them (a partial sort of millions took as long as the search of a row).
+float Percentile(const std::vector<float>& values, double p) {
   if (values.empty()) return 0;
-  const auto k = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-  return values[k];
+  auto k = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+  std::vector<std::size_t> bins(std::size_t{1} << 16);
+  const auto bin = [&](const auto& in) {
+    std::fill(bins.begin(), bins.end(), 0);
+    for (float v : values) {
+      if (const auto b = in(OrderedBits(v))) ++bins[*b];
+    }
+    std::uint32_t b = 0;
+    while (k >= bins[b]) k -= bins[b++];
+    return b;
+  };
+  const std::uint32_t high =
+      bin([](std::uint32_t bits) { return std::optional<std::uint32_t>(bits >> 16); });
+  const std::uint32_t low = bin([high](std::uint32_t bits) {
+    return bits >> 16 == high ? std::optional<std::uint32_t>(bits & 0xFFFFu) : std::nullopt;
+  });
+  const std::uint32_t bits = high << 16 | low;
+  const std::uint32_t raw = (bits & 0x80000000u) != 0 ? bits & 0x7FFFFFFFu : ~bits;
+  float v = 0;
+  std::memcpy(&v, &raw, sizeof v);
+  return v;
 }
 
 }  // namespace
-
-// Rows first..last - 1 of every band searched over lo..hi, each band's results at
-// `results[band]` (a row of PixelSearch per band row).
-struct Band {
-  int first = 0;
-  int last = 0;
-  PixelSearch* results = nullptr;
-};
-
-// One thread's search of bands, with its own sums.
-class BandSearch : public BlockWork {
- public:
-  BandSearch(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
-             const std::atomic<bool>& cancel)
-      : picture_(picture), bands_(bands), lo_(lo), hi_(hi), cancel_(cancel) {}
-
-  void Make(std::int64_t sequence, std::size_t) override {
-    const Band& band = bands_[static_cast<std::size_t>(sequence)];
-    SearchBand(picture_, band.first, band.last, lo_, hi_, work_, band.results, cancel_);
-  }
-
- private:
-  const RgbPicture& picture_;
-  const std::vector<Band>& bands_;
-  const int lo_;
-  const int hi_;
-  const std::atomic<bool>& cancel_;
-  BandWork work_;
-};
-
-// The bands searched on `jobs` threads, or (0) as many as their work is worth: a
-// pixel searched at one separation counts as one pixel of a picture.
-void SearchBands(const RgbPicture& picture, const std::vector<Band>& bands, int lo, int hi,
-                 int jobs, const std::atomic<bool>& cancel,
-                 const std::function<void(double)>& progress) {
-  std::int64_t rows = 0;
-  for (const Band& band : bands) rows += band.last - band.first;
-  const int threads = jobs > 0 ? jobs : ComputeThreads(rows * picture.width * (hi - lo + 1));
-  const auto count = static_cast<std::int64_t>(bands.size());
-  // A slot for every band: none waits for a slow one to be counted.
-  WorkerPool pool(
-      threads, static_cast<int>(std::max<std::int64_t>(count, 1)),
-      [&] { return std::make_unique<BandSearch>(picture, bands, lo, hi, cancel); },
-      [&](std::int64_t sequence, std::size_t) {
-        if (progress) progress(static_cast<double>(sequence + 1) / static_cast<double>(count));
-      });
-  pool.Run(count, [](std::int64_t, std::size_t) {});
-}
 
 // The narrowest and the widest separation that many of `values` share (`share` of
 // them within 2% of it): a few wrong matches beyond them do not count.
@@ -587,7 +534,8 @@ MassEdges EdgesOfMass(const std::vector<float>& values, double share = 0.02) {
     const std::size_t reach = std::max<std::size_t>(1, b / 50);
     return below[std::min(last + 1, b + reach + 1)] - below[b > reach ? b - reach : 0];
   };
-  MassEdges edges{Percentile(values, 0.5), Percentile(values, 0.5)};
+  const float median = Percentile(values, 0.5);
+  MassEdges edges{median, median};
   for (std::size_t b = 0; b <= last; ++b) {
     if (around(b) > enough) {
       edges.narrowest = static_cast<float>(b);
@@ -625,12 +573,17 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
         first, first + rows,
         results.data() + static_cast<std::size_t>(k * rows) * static_cast<std::size_t>(width)});
   }
-  SearchBands(picture, bands, lo, hi, jobs, cancel, nullptr);
+  // Pixels nearer the edges than a third of the width miss the wider separations:
+  // only the middle third is searched, and only for the best matches.
+  SearchScope scope;
+  scope.fromColumn = width / 3;
+  scope.toColumn = width - width / 3;
+  scope.valleys = false;
+  SearchBands(picture, bands, lo, hi, jobs, cancel, nullptr, scope);
   std::vector<float> trusted;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
-    // Pixels nearer the edges than a third of the width miss the wider separations.
-    if (x < width / 3 || x >= width - width / 3) continue;
+    if (x < scope.fromColumn || x >= scope.toColumn) continue;
     if (Confident(results[i], true)) trusted.push_back(static_cast<float>(results[i].separation));
   }
   if (trusted.empty()) return SampleRange{static_cast<float>(lo), static_cast<float>(hi)};
@@ -673,33 +626,38 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
 
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::vector<PixelSearch> search(pixels);
-  std::vector<Band> bands;
-  for (int y = 0; y < height; y += kBandRows) {
-    bands.push_back(
-        Band{y, std::min(height, y + kBandRows),
-             search.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width)});
-  }
-  SearchBands(picture, bands, lo, hi, settings.jobs, cancel, progress);
-
+  // Each band's pixels are refined and judged on its thread as soon as it is searched;
+  // of the search only the usual costs are kept.
   out.separation.resize(pixels);
+  std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
+  std::vector<UsualCost> usual(pixels);
+  std::vector<Band> bands;
+  for (int y = 0; y < height; y += kBandRows)
+    bands.push_back(Band{y, std::min(height, y + kBandRows)});
+  const auto judge = [&](const Band& band, int x0, int x1, PixelSearch* results) {
+    for (int y = band.first; y < band.last; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        PixelSearch& ps =
+            results[static_cast<std::size_t>(y - band.first) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(x)];
+        PreferFraction(picture, x, y, lo, ps);
+        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                              static_cast<std::size_t>(x);
+        out.separation[i] = Refine(ps);
+        sure[i] = Confident(ps) ? 1 : 0;
+        usual[i] = UsualCost{ps.sum, ps.count};
+      }
+    }
+  };
+  SearchBands(picture, bands, lo, hi, settings.jobs, cancel, progress, {}, judge);
+
   std::vector<bool> trusted(pixels);
   // Every pass over the rows from here on is worth about a pixel searched at eight
   // separations a pixel.
   const int threads =
       settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(pixels) * 8);
-  std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
-  ForRowBands(height, threads, [&](int first, int last) {
-    for (std::size_t i = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
-         i < static_cast<std::size_t>(last) * static_cast<std::size_t>(width); ++i) {
-      PixelSearch& ps = search[i];
-      PreferFraction(picture, static_cast<int>(i % static_cast<std::size_t>(width)),
-                     static_cast<int>(i / static_cast<std::size_t>(width)), lo, ps);
-      out.separation[i] = Refine(ps);
-      sure[i] = Confident(ps) ? 1 : 0;
-    }
-  });
   for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] != 0;
+  std::vector<std::uint8_t>().swap(sure);
   // The far plane: the widest separation of the trusted ones that could try every
   // separation. A pixel nearer an edge than half of it could not try it, so its
   // match is not trusted.
@@ -715,10 +673,12 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   out.farPlane = static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
   const int edge = static_cast<int>(std::lround(used.widest / 2));
   std::vector<float> trustedValues;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
-    if (x < edge || x >= width - edge) trusted[i] = false;
-    if (trusted[i]) trustedValues.push_back(out.separation[i]);
+  for (std::size_t row = 0; row < pixels; row += static_cast<std::size_t>(width)) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = row + static_cast<std::size_t>(x);
+      if (x < edge || x >= width - edge) trusted[i] = false;
+      if (trusted[i]) trustedValues.push_back(out.separation[i]);
+    }
   }
   // The smoothing's reach along the rows.
   const int reach = std::max(2, edge / 7);
@@ -741,13 +701,16 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // Where the depth sits at the pair's centre, the picture may hide surfaces from one
   // eye; links that start at an end leave no such bands.
   if (settings.anchor == RevealSettings::Anchor::kCentre)
-    FillOneEyeBands(picture, search, settings.crossEyed, static_cast<float>(out.farPlane),
+    FillOneEyeBands(picture, usual, settings.crossEyed, static_cast<float>(out.farPlane),
                     out.separation, trusted);
-  FillAmbiguous(width, height, out.separation, trusted, static_cast<float>(out.farPlane));
-  Median5(width, height, threads, out.separation);
+  // The usual costs are done with: their memory goes before the filling's tables come.
+  std::vector<UsualCost>().swap(usual);
+  FillAmbiguous(width, height, threads, out.separation, trusted, static_cast<float>(out.farPlane));
+  std::vector<float> spare;  // the smoothings' results, then their inputs
+  Median5(width, height, threads, out.separation, spare);
   RowMedian(width, height, reach, threads, out.separation);
   CloseFarStrips(width, height, reach, settings.crossEyed, threads, out.separation);
-  SmoothAlike(width, height, 5, 0.75f, threads, out.separation);
+  SmoothAlike(width, height, 0.75f, threads, out.separation, spare);
   if (settings.anchor != RevealSettings::Anchor::kCentre) {
     MoveToAnchors(width, height, moveFar, settings.anchor, seamGap, out.separation);
   }
@@ -760,10 +723,13 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   out.farthest = settings.crossEyed ? low : high;
   out.grey.resize(pixels);
   const float span = out.farthest - out.nearest;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const float t = std::abs(span) < 0.5f ? 0.0f : (out.farthest - out.separation[i]) / span;
-    out.grey[i] = static_cast<std::uint8_t>(std::lround(255.0f * std::clamp(t, 0.0f, 1.0f)));
-  }
+  ForRowBands(height, threads, [&](int first, int last) {
+    for (std::size_t i = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
+         i < static_cast<std::size_t>(last) * static_cast<std::size_t>(width); ++i) {
+      const float t = std::abs(span) < 0.5f ? 0.0f : (out.farthest - out.separation[i]) / span;
+      out.grey[i] = static_cast<std::uint8_t>(std::lround(255.0f * std::clamp(t, 0.0f, 1.0f)));
+    }
+  });
   return out;
 }
 
