@@ -376,6 +376,7 @@ void Median5(int width, int height, int threads, std::vector<float>& values) {
 // land on one pixel.
 void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anchor,
                    const std::vector<int>& seamGap, std::vector<float>& sep) {
+  constexpr int kSlopeGap = 2;
   std::vector<float> row(static_cast<std::size_t>(width));
   // With links from the centre, separations within a row's `seamGap` of it belong to
   // neither half cleanly and are left to the gap.
@@ -409,9 +410,16 @@ void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anch
       while (end < width && row[static_cast<std::size_t>(end)] == kNone) ++end;
       const float left = x > 0 ? row[static_cast<std::size_t>(x - 1)] : kNone;
       const float right = end < width ? row[static_cast<std::size_t>(end)] : kNone;
+      // A gap wider than a slope leaves is the far side of a step, hidden by the
+      // nearer one; but the seam's gap runs across a surface.
+      const bool seamGap = anchor == RevealSettings::Anchor::kSymm && x <= seam && end > seam;
+      const bool step = end - x > kSlopeGap && !seamGap && left != kNone && right != kNone;
+      const float farther = std::abs(far - left) < std::abs(far - right) ? left : right;
       for (int k = x; k < end; ++k) {
         float v = far;
-        if (left != kNone && right != kNone) {
+        if (step) {
+          v = farther;
+        } else if (left != kNone && right != kNone) {
           v = left +
               (right - left) * static_cast<float>(k - x + 1) / static_cast<float>(end - x + 1);
         } else if (left != kNone) {
@@ -740,9 +748,8 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   }
   // Where the depth sits at the pair's centre, the picture may hide surfaces from one
   // eye; links that start at an end leave no such bands.
-  if (settings.anchor == RevealSettings::Anchor::kCentre)
-    FillOneEyeBands(picture, search, settings.crossEyed, static_cast<float>(out.farPlane),
-                    out.separation, trusted);
+  FillOneEyeBands(picture, search, settings.crossEyed, static_cast<float>(out.farPlane),
+                  out.separation, trusted);
   FillAmbiguous(width, height, out.separation, trusted, static_cast<float>(out.farPlane));
   Median5(width, height, threads, out.separation);
   RowMedian(width, height, reach, threads, out.separation);
