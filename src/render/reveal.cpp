@@ -12,6 +12,7 @@
 #include "core/threads/worker_pool.h"
 #include "core/threads/workers.h"
 #include "render/far_from_seam.h"
+#include "render/placement.h"
 
 namespace veldan {
 namespace {
@@ -679,6 +680,13 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
                              1.08f * sample.widest + 2);
   hi = std::clamp(static_cast<int>(std::floor(top)), lo, hi);
   lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
+  out.anchor = settings.anchor;
+  if (settings.findAnchor) {
+    const Placement placement = FindPlacement(picture, lo, hi);
+    out.anchor = placement.anchor;
+    out.anchorFound = placement.found;
+  }
+  const RevealSettings::Anchor anchor = out.anchor;
 
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   std::vector<PixelSearch> search(pixels);
@@ -737,7 +745,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // left to the gap too.
   std::vector<int> seamGap(static_cast<std::size_t>(height), kHalfWindowX + 1);
   float moveFar = static_cast<float>(out.farPlane);
-  if (settings.anchor == RevealSettings::Anchor::kSymm) {
+  if (anchor == RevealSettings::Anchor::kSymm) {
     const int wideGap = kHalfWindowX + 1 + reach;
     const SeamFar seamFar =
         FarFromSeam(width, height, out.separation, trusted, settings.crossEyed, wideGap, moveFar);
@@ -755,8 +763,8 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   RowMedian(width, height, reach, threads, out.separation);
   CloseFarStrips(width, height, reach, settings.crossEyed, threads, out.separation);
   SmoothAlike(width, height, 5, 0.75f, threads, out.separation);
-  if (settings.anchor != RevealSettings::Anchor::kCentre) {
-    MoveToAnchors(width, height, moveFar, settings.anchor, seamGap, out.separation);
+  if (anchor != RevealSettings::Anchor::kCentre) {
+    MoveToAnchors(width, height, moveFar, anchor, seamGap, out.separation);
   }
 
   out.found = !trustedValues.empty();
