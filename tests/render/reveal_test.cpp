@@ -142,6 +142,60 @@ TEST(RenderReveal, RevealedDepthCorrelatesWithTheTrueDepth) {
   }
 }
 
+// With no -s, where the depths were placed is read from the picture: each of our
+// placements, and hidden-surface pictures (depths at the pairs' centres).
+TEST(RenderReveal, WhereTheDepthsWerePlacedIsFoundFromThePicture) {
+  TempDir dir;
+  // The steps on a far plane at the sides.
+  Grey steps = RandomSteps(3);
+  for (int y = 0; y < steps.height; ++y) {
+    for (int x = 0; x < steps.width; ++x) {
+      if (x < 128 || x >= 512) steps.pixels[static_cast<std::size_t>(y * steps.width + x)] = 0;
+    }
+  }
+  WriteFile(dir / "steps.pgm", Pgm(steps));
+  ASSERT_EQ(RunRender(dir.path(), {"--shape", "sphere", "-p", "random", "-o", "x.ppm",
+                                   "--save-depth", "sphere.ppm", "-q"})
+                .exitStatus,
+            0);
+  ASSERT_EQ(RunRender(dir.path(), {"--shape", "doughnut", "-p", "random", "-o", "x.ppm",
+                                   "--save-depth", "doughnut.ppm", "-q"})
+                .exitStatus,
+            0);
+  const Grey sphere = FromPpm(ReadFile(dir / "sphere.ppm"));
+  const Grey doughnut = FromPpm(ReadFile(dir / "doughnut.ppm"));
+  struct Case {
+    std::string map;
+    std::vector<std::string> make;  // beside the map and the common settings
+    const Grey* truth;
+    std::string found;
+    double least;  // r, with the placement found
+  };
+  const std::vector<Case> cases = {
+      {"sphere.ppm", {"-s", "ltr"}, &sphere, "links from the left", 0.98},
+      {"sphere.ppm", {"-s", "symm"}, &sphere, "links from the centre", 0.97},
+      {"doughnut.ppm", {"-s", "rtl"}, &doughnut, "links from the right", 0.97},
+      {"doughnut.ppm", {"-s", "ltr", "--oversample", "4"}, &doughnut, "links from the left", 0.97},
+      {"steps.pgm", {"--algorithm", "hsr"}, &steps, "depths at the pairs' centres", 0.95},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map + " " + c.found);
+    std::vector<std::string> make = {c.map, "-p", "random",    "--seed", "5",  "-r",         "100",
+                                     "-z",  "1",  "--caption", "none",   "-o", "hidden.ppm", "-q"};
+    make.insert(make.end(), c.make.begin(), c.make.end());
+    const RenderRun made = RunRender(dir.path(), make);
+    ASSERT_EQ(made.exitStatus, 0) << made.stderrText;
+    const RenderRun run =
+        RunRender(dir.path(), {"--reveal", "hidden.ppm", "-o", "revealed.ppm", "-v"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("s, " + c.found + ": separations from"), std::string::npos)
+        << run.stderrText;
+    const double r = Pearson(*c.truth, FromPpm(ReadFile(dir / "revealed.ppm")), 100);
+    EXPECT_GE(r, c.least);
+    std::printf("  %s %s: %s, r = %.4f\n", c.map.c_str(), c.make[1].c_str(), c.found.c_str(), r);
+  }
+}
+
 TEST(RenderReveal, PamstereogramsPicturesRevealToo) {
   if (std::system("command -v pamstereogram >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "pamstereogram (netpbm) is not installed";
