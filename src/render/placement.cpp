@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,19 +11,19 @@ namespace veldan {
 namespace {
 
 // Rows looked at, spread over the picture: enough to tell, few enough to be quick.
-constexpr int kRows = 96;
+constexpr int kRows = 192;
 // Pixels that no pair reaches from one side, fewer than this tell nothing.
 constexpr int kFewest = 40;
 // The share of them that must show the pattern where the links start, and how much
 // more often than under the next placement.
-constexpr double kShare = 0.3;
+constexpr double kShare = 0.4;
 constexpr double kClearly = 1.8;
 
-// A pixel that matches no pixel on one side at any separation in use, but some on
-// the other: a link left it out (it starts no pair leftward, or ends none rightward).
+// A pixel that ends a pair found on one side but none on the other: a link left it
+// out (it starts no pair leftward, or ends none rightward).
 struct Orphan {
   int x = 0;
-  bool noLeft = false;  // no pixel to its left matches it
+  bool noLeft = false;  // no pair found ends at it from the left
 };
 
 bool Same(const std::uint8_t* row, int a, int b) {
@@ -35,16 +36,30 @@ bool Paired(const std::uint8_t* row, int x, int d) {
   return Same(row, x, x + d) && (Same(row, x - 1, x - 1 + d) || Same(row, x + 1, x + 1 + d));
 }
 
-std::vector<Orphan> OrphansOf(const std::uint8_t* row, int width, int lo, int hi) {
-  std::vector<Orphan> out;
-  for (int x = hi + 1; x < width - hi - 1; ++x) {
-    bool left = false;
-    bool right = false;
-    for (int s = lo; s <= hi && !(left && right); ++s) {
-      left = left || Paired(row, x, -s);
-      right = right || Paired(row, x, s);
+// The orphans of row y among pixels `margin` or more from the sides. The best pair
+// found about each pixel (and those a pixel wider, narrower or either side, for the
+// rounding) is looked up in the picture: only pairs that match mark their ends.
+std::vector<Orphan> OrphansOf(const RgbPicture& picture, int y,
+                              const std::vector<float>& separation, int margin) {
+  const int width = picture.width;
+  const std::uint8_t* row = picture.Row(y);
+  const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> left(static_cast<std::size_t>(width), 0);
+  std::vector<std::uint8_t> right(static_cast<std::size_t>(width), 0);
+  for (int c = 0; c < width; ++c) {
+    const auto s = static_cast<int>(std::lround(separation[at + static_cast<std::size_t>(c)]));
+    for (int d = s - 1; d <= s + 1; ++d) {
+      for (int u = c - d / 2 - 1; u <= c - d / 2 + 1; ++u) {
+        if (u < 1 || u + d + 1 >= width || !Paired(row, u, d)) continue;
+        right[static_cast<std::size_t>(u)] = 1;
+        left[static_cast<std::size_t>(u + d)] = 1;
+      }
     }
-    if (left != right) out.push_back(Orphan{x, !left});
+  }
+  std::vector<Orphan> out;
+  for (int x = margin; x < width - margin; ++x) {
+    const bool l = left[static_cast<std::size_t>(x)] != 0;
+    if (l != (right[static_cast<std::size_t>(x)] != 0)) out.push_back(Orphan{x, !l});
   }
   return out;
 }
@@ -87,22 +102,23 @@ void Count(const std::uint8_t* row, int width, const std::vector<Orphan>& orphan
 
 }  // namespace
 
-Placement FindPlacement(const RgbPicture& picture, int narrowest, int widest) {
-  const int lo = std::max(1, narrowest);
-  const int hi = std::max(lo, widest);
-  if (picture.width <= 2 * hi + 1) return Placement{};
+Placement FindPlacement(const RgbPicture& picture, const std::vector<float>& separation,
+                        int farPlane) {
+  const int margin = farPlane + 1;
+  const int lo = farPlane / 2;  // the root's width about the centre, at least
+  if (picture.width <= 2 * margin || farPlane < 4) return Placement{};
   const int rows = std::min(picture.height, kRows);
   std::vector<std::vector<Orphan>> orphans(static_cast<std::size_t>(rows));
   std::vector<int> ys(static_cast<std::size_t>(rows));
   for (int k = 0; k < rows; ++k) {
     const int y = static_cast<int>(std::int64_t{picture.height} * (2 * k + 1) / (2 * rows));
     ys[static_cast<std::size_t>(k)] = y;
-    orphans[static_cast<std::size_t>(k)] = OrphansOf(picture.Row(y), picture.width, lo, hi);
+    orphans[static_cast<std::size_t>(k)] = OrphansOf(picture, y, separation, margin);
   }
-  // The repeat is among the separations in use (the far plane's, when depth 0 shifts
-  // nothing): the one whose pattern columns agree best.
+  // The repeat is about the far plane's separation (depth 0 shifts nothing): the one
+  // whose pattern columns agree best.
   std::array<double, 3> best{};
-  for (int repeat = std::max(2, lo - 3); repeat <= hi + 3; ++repeat) {
+  for (int repeat = farPlane - 3; repeat <= farPlane + 3; ++repeat) {
     Tally tally;
     for (int k = 0; k < rows; ++k) {
       Count(picture.Row(ys[static_cast<std::size_t>(k)]), picture.width,

@@ -5,6 +5,8 @@
 // it was laid before any link: the same pattern column as the pixels where the links
 // start, one repeat apart. Pictures made another way (depths at the pairs' centres,
 // hidden-surface removal, other programs) show no such thing.
+#include <vector>
+
 #include "render/reveal.h"
 #include "render/rgb_picture.h"
 
@@ -15,8 +17,10 @@ struct Placement {
   bool found = false;  // the picture told: else the pairs' centres, as a guess
 };
 
-// From `picture` and the separations in use, narrowest..widest (the repeat lies among
-// them).
-Placement FindPlacement(const RgbPicture& picture, int narrowest, int widest);
+// From `picture`, the best separation found at every pixel as a pair's centre (width x
+// height, top row first; only pairs the picture repeats exactly count) and the far
+// plane's separation (about the repeat).
+Placement FindPlacement(const RgbPicture& picture, const std::vector<float>& separation,
+                        int farPlane);
 
 }  // namespace veldan

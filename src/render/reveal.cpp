@@ -680,13 +680,6 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
                              1.08f * sample.widest + 2);
   hi = std::clamp(static_cast<int>(std::floor(top)), lo, hi);
   lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
-  out.anchor = settings.anchor;
-  if (settings.findAnchor) {
-    const Placement placement = FindPlacement(picture, lo, hi);
-    out.anchor = placement.anchor;
-    out.anchorFound = placement.found;
-  }
-  const RevealSettings::Anchor anchor = out.anchor;
 
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   std::vector<PixelSearch> search(pixels);
@@ -729,6 +722,13 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   }
   const MassEdges used = EdgesOfMass(middle);
   out.farPlane = static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
+  out.anchor = settings.anchor;
+  if (settings.findAnchor) {
+    const Placement placement = FindPlacement(picture, out.separation, out.farPlane);
+    out.anchor = placement.anchor;
+    out.anchorFound = placement.found;
+  }
+  const RevealSettings::Anchor anchor = out.anchor;
   const int edge = static_cast<int>(std::lround(used.widest / 2));
   std::vector<float> trustedValues;
   for (std::size_t i = 0; i < pixels; ++i) {
