@@ -16,7 +16,7 @@ constexpr int kRows = 192;
 constexpr int kFewest = 40;
 // The share of them that must show the pattern where the links start, and how much
 // more often than under the next placement.
-constexpr double kShare = 0.4;
+constexpr double kShare = 0.3;
 constexpr double kClearly = 1.8;
 
 // A pixel that ends a pair found on one side but none on the other: a link left it
