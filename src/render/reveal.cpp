@@ -736,6 +736,16 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     if (x < edge || x >= width - edge) trusted[i] = false;
     if (trusted[i]) trustedValues.push_back(out.separation[i]);
   }
+  // With links from the centre no link crosses the seam: a pair across it matches only
+  // where the pattern's copies happen to meet there, as a random pattern's of the
+  // repeat's width do; when they do not, the pairs across are left to the gap.
+  if (anchor == RevealSettings::Anchor::kSymm &&
+      !PairsAcrossSeamHold(width, height, out.separation, trusted, out.farPlane)) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+      const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
+      if (2 * std::abs(x - width / 2) < out.separation[i]) trusted[i] = false;
+    }
+  }
   // The smoothing's reach along the rows.
   const int reach = std::max(2, edge / 7);
   // With links from the centre, only the windows reaching across the seam mix the two
