@@ -11,6 +11,7 @@
 #include "core/threads/row_bands.h"
 #include "core/threads/worker_pool.h"
 #include "core/threads/workers.h"
+#include "render/echo_runs.h"
 #include "render/far_from_seam.h"
 #include "render/placement.h"
 
@@ -766,6 +767,8 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   }
   // Where the depth sits at the pair's centre, the picture may hide surfaces from one
   // eye; links that start at an end leave no such bands.
+  if (anchor != RevealSettings::Anchor::kCentre)
+    UntrustEchoRuns(width, height, kHalfWindowX, out.separation, trusted);
   FillOneEyeBands(picture, search, settings.crossEyed, static_cast<float>(out.farPlane),
                   out.separation, trusted);
   FillAmbiguous(width, height, out.separation, trusted, static_cast<float>(out.farPlane));
