@@ -242,6 +242,18 @@ bool Confident(const PixelSearch& ps, bool harmonics = false) {
          (harmonics || ps.second - ps.best >= 0.3f * (mean - ps.best));
 }
 
+// A match that is clear but for another valley as deep, where twice its separation
+// matches as well as that valley: the other valley is the pair two links apart (a
+// near surface's, when the search reaches twice its separation), not a rival.
+bool SecondIsTwice(const RgbPicture& p, int x, int y, int hi, const PixelSearch& ps) {
+  if (!Confident(ps, true) || 2 * ps.separation + 1 > hi) return false;
+  float twice = kNone;
+  for (int s = 2 * ps.separation - 1; s <= 2 * ps.separation + 1; ++s) {
+    twice = std::min(twice, WindowCost(p, x, y, s));
+  }
+  return twice <= ps.second + kClearMargin;
+}
+
 // Whether pixel (x, y)'s own column, over the window's rows, matches at separation s
 // clearly better than the pixel's usual cost: a window centred beside an edge can
 // say no more than which surface most of it shows.
@@ -703,10 +715,11 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     for (std::size_t i = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
          i < static_cast<std::size_t>(last) * static_cast<std::size_t>(width); ++i) {
       PixelSearch& ps = search[i];
-      PreferFraction(picture, static_cast<int>(i % static_cast<std::size_t>(width)),
-                     static_cast<int>(i / static_cast<std::size_t>(width)), lo, ps);
+      const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+      const int y = static_cast<int>(i / static_cast<std::size_t>(width));
+      PreferFraction(picture, x, y, lo, ps);
       out.separation[i] = Refine(ps);
-      sure[i] = Confident(ps) ? 1 : 0;
+      sure[i] = Confident(ps) || SecondIsTwice(picture, x, y, hi, ps) ? 1 : 0;
     }
   });
   for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] != 0;

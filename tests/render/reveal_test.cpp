@@ -40,6 +40,31 @@ Grey RandomSteps(unsigned seed) {
   return g;
 }
 
+// Fourteen rectangles of depth 8..40 on a far plane, later ones over earlier ones
+// (x, y, width, height, depth), over 640 x 480: near surfaces beside the sides and
+// steps of every height.
+Grey Rectangles() {
+  struct Rectangle {
+    int x, y, width, height, depth;
+  };
+  constexpr Rectangle kRectangles[] = {
+      {202, 333, 132, 59, 11},  {548, 48, 68, 145, 31},   {259, 109, 199, 47, 10},
+      {428, 35, 72, 95, 23},    {434, 30, 73, 110, 15},   {63, 295, 107, 120, 33},
+      {47, 285, 62, 68, 16},    {147, 276, 124, 93, 15},  {286, 349, 196, 79, 19},
+      {192, 190, 76, 114, 14},  {32, 288, 190, 131, 11},  {437, 160, 102, 103, 37},
+      {232, 185, 199, 158, 27}, {184, 124, 113, 141, 13},
+  };
+  Grey g{640, 480, std::vector<std::uint8_t>(640 * 480, 0)};
+  for (const Rectangle& r : kRectangles) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      for (int x = r.x; x < r.x + r.width; ++x) {
+        g.pixels[static_cast<std::size_t>(y * g.width + x)] = static_cast<std::uint8_t>(r.depth);
+      }
+    }
+  }
+  return g;
+}
+
 // The red channel of a PPM the renderer wrote (its depth maps are grey).
 Grey FromPpm(const std::string& bytes) {
   const Ppm ppm = ReadPpm(bytes);
@@ -154,6 +179,8 @@ TEST(RenderReveal, WhereTheDepthsWerePlacedIsFoundFromThePicture) {
     }
   }
   WriteFile(dir / "steps.pgm", Pgm(steps));
+  const Grey rectangles = Rectangles();
+  WriteFile(dir / "rectangles.pgm", Pgm(rectangles));
   ASSERT_EQ(RunRender(dir.path(), {"--shape", "sphere", "-p", "random", "-o", "x.ppm",
                                    "--save-depth", "sphere.ppm", "-q"})
                 .exitStatus,
@@ -173,6 +200,7 @@ TEST(RenderReveal, WhereTheDepthsWerePlacedIsFoundFromThePicture) {
   };
   const std::vector<Case> cases = {
       {"sphere.ppm", {"-s", "ltr"}, &sphere, "links from the left", 0.98},
+      {"rectangles.pgm", {"-s", "ltr"}, &rectangles, "links from the left", 0.945},
       {"sphere.ppm", {"-s", "symm"}, &sphere, "links from the centre", 0.97},
       {"doughnut.ppm", {"-s", "rtl"}, &doughnut, "links from the right", 0.97},
       {"doughnut.ppm", {"-s", "ltr", "--oversample", "4"}, &doughnut, "links from the left", 0.97},
