@@ -12,9 +12,12 @@
 # With SYMMETRY_TOO=1 in the environment, each classic and oversampled picture is also
 # revealed with -s as made: what placing the depths right is worth.
 #
+# Then a ramp's smoothness without and with --oversample 4, revealed with no hint.
+#
 # Prints one line a picture: its name, r, and what the reveal said it found; the 27,
-# pamstereogram's and the PT1 cases' least r. Exit status 3 when a bar is missed (the 27
-# at 0.95, pamstereogram's at 0.98, PT1's at 0.95).
+# pamstereogram's and the PT1 cases' least r; the ramp's figures. Exit status 3 when a
+# bar is missed (the 27 at 0.95, pamstereogram's at 0.98, PT1's at 0.95, the ramp with
+# --oversample 4 at most half the deviation without).
 set -euo pipefail
 
 build=$(cd "${1:-build-release}" && pwd)
@@ -194,7 +197,46 @@ export RENDER=$render
 xargs -P "$jobs" -L 1 ./case.sh < cases.txt | sort > table.txt
 cat table.txt
 
-status=0
+# The ramp: 1000x120, 0..255 across, -z 0.25 -r 200, random dots of 200x100 and a
+# true-colour noise tile of that size; each row's RMS from its straight line over
+# x = 200..799, the median over the rows, without and with --oversample 4.
+python3 - <<'PY'
+import random
+with open("ramp.pgm", "wb") as f:
+    f.write(b"P5\n1000 120\n255\n" + bytes(min(255, x * 256 // 1000) for x in range(1000)) * 120)
+rng = random.Random(1)
+with open("noise.ppm", "wb") as f:
+    f.write(b"P6\n200 100\n255\n" + bytes(rng.randrange(256) for _ in range(3 * 200 * 100)))
+PY
+cat > row_rms.py <<'PY'
+import sys, statistics
+data = open(sys.argv[1], "rb").read()
+header, px = data.split(b"\n255\n", 1)
+w, h = map(int, header.split()[1:3])
+step = 3 if header.startswith(b"P6") else 1
+rms = []
+for y in range(h):
+    xs = range(200, w - 200)
+    vs = [px[step * (y * w + x)] for x in xs]
+    n = len(vs); sx = sum(xs); sy = sum(vs)
+    sxx = sum(x * x for x in xs); sxy = sum(x * v for x, v in zip(xs, vs))
+    k = (sxy - sx * sy / n) / (sxx - sx * sx / n); b = (sy - k * sx) / n
+    rms.append((sum((v - k * x - b) ** 2 for x, v in zip(xs, vs)) / n) ** 0.5)
+print("%.3f" % statistics.median(rms))
+PY
+ramp_status=0
+for pattern in random=200x100 noise.ppm; do
+  for n in 1 4; do
+    "$render" ramp.pgm -p "$pattern" --seed 5 -r 200 -z 0.25 --oversample "$n" -o ramp.ppm -q
+    "$render" --reveal ramp.ppm -o ramp.out.pgm -q
+    rms[$n]=$(python3 row_rms.py ramp.out.pgm)
+  done
+  printf 'ramp, -p %s: row RMS from a line %s without, %s with --oversample 4\n' \
+    "$pattern" "${rms[1]}" "${rms[4]}"
+  if (( $(echo "${rms[4]} > 0.5 * ${rms[1]}" | bc -l) )); then ramp_status=3; fi
+done
+
+status=$ramp_status
 least() {  # pattern bar label
   local r
   r=$(grep -E "$1" table.txt | awk '{ print $2 }' | sort -g | head -1)

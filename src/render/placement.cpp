@@ -12,8 +12,10 @@ namespace {
 
 // Rows looked at, spread over the picture: enough to tell, few enough to be quick.
 constexpr int kRows = 192;
-// Pixels that no pair reaches from one side, fewer than this tell nothing.
+// Pixels that no pair reaches from one side, fewer than this (and than one in a
+// thousand of those looked at) tell nothing.
 constexpr int kFewest = 40;
+constexpr int kFewestShare = 1000;
 // The share of them that must show the pattern where the links start, and how much
 // more often than under the next placement.
 constexpr double kShare = 0.3;
@@ -40,7 +42,7 @@ bool Paired(const std::uint8_t* row, int x, int d) {
 // found about each pixel (and those a pixel wider, narrower or either side, for the
 // rounding) is looked up in the picture: only pairs that match mark their ends.
 std::vector<Orphan> OrphansOf(const RgbPicture& picture, int y,
-                              const std::vector<float>& separation, int margin) {
+                              const std::vector<float>& separation, int margin, int widest) {
   const int width = picture.width;
   const std::uint8_t* row = picture.Row(y);
   const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
@@ -59,7 +61,12 @@ std::vector<Orphan> OrphansOf(const RgbPicture& picture, int y,
   std::vector<Orphan> out;
   for (int x = margin; x < width - margin; ++x) {
     const bool l = left[static_cast<std::size_t>(x)] != 0;
-    if (l != (right[static_cast<std::size_t>(x)] != 0)) out.push_back(Orphan{x, !l});
+    if (l == (right[static_cast<std::size_t>(x)] != 0)) continue;
+    // The missing pair's centre, half a separation away, must have tried every
+    // separation (`widest` half of it from the sides).
+    const auto reach =
+        (static_cast<int>(separation[at + static_cast<std::size_t>(x)]) + widest) / 2 + 2;
+    if (l ? x + reach < width : x - reach >= 0) out.push_back(Orphan{x, !l});
   }
   return out;
 }
@@ -103,7 +110,7 @@ void Count(const std::uint8_t* row, int width, const std::vector<Orphan>& orphan
 }  // namespace
 
 Placement FindPlacement(const RgbPicture& picture, const std::vector<float>& separation,
-                        int farPlane) {
+                        int farPlane, int widest) {
   const int margin = farPlane + 1;
   const int lo = farPlane / 2;  // the root's width about the centre, at least
   if (picture.width <= 2 * margin || farPlane < 4) return Placement{};
@@ -113,19 +120,22 @@ Placement FindPlacement(const RgbPicture& picture, const std::vector<float>& sep
   for (int k = 0; k < rows; ++k) {
     const int y = static_cast<int>(std::int64_t{picture.height} * (2 * k + 1) / (2 * rows));
     ys[static_cast<std::size_t>(k)] = y;
-    orphans[static_cast<std::size_t>(k)] = OrphansOf(picture, y, separation, margin);
+    orphans[static_cast<std::size_t>(k)] = OrphansOf(picture, y, separation, margin, widest);
   }
-  // The repeat is about the far plane's separation (depth 0 shifts nothing): the one
-  // whose pattern columns agree best.
+  // The repeat is the far plane's separation (depth 0 shifts nothing), about the
+  // farthest found or a little beyond (nothing may lie that far): the one whose
+  // pattern columns agree best.
+  const int fewest = std::max(kFewest, rows * picture.width / kFewestShare);
   std::array<double, 3> best{};
-  for (int repeat = farPlane - 3; repeat <= farPlane + 3; ++repeat) {
+  const int beyond = std::min(widest, farPlane + std::max(3, farPlane / 16));
+  for (int repeat = farPlane - 3; repeat <= beyond; ++repeat) {
     Tally tally;
     for (int k = 0; k < rows; ++k) {
       Count(picture.Row(ys[static_cast<std::size_t>(k)]), picture.width,
             orphans[static_cast<std::size_t>(k)], repeat, lo, tally);
     }
     for (std::size_t p = 0; p < 3; ++p) {
-      if (tally.orphans[p] < kFewest) continue;
+      if (tally.orphans[p] < fewest) continue;
       best[p] = std::max(best[p], static_cast<double>(tally.origins[p]) / tally.orphans[p]);
     }
   }

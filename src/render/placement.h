@@ -18,9 +18,10 @@ struct Placement {
 };
 
 // From `picture`, the best separation found at every pixel as a pair's centre (width x
-// height, top row first; only pairs the picture repeats exactly count) and the far
-// plane's separation (about the repeat).
+// height, top row first; only pairs the picture repeats exactly count), the far
+// plane's separation (about the repeat) and the widest separation searched (the
+// repeat lies no farther).
 Placement FindPlacement(const RgbPicture& picture, const std::vector<float>& separation,
-                        int farPlane);
+                        int farPlane, int widest);
 
 }  // namespace veldan

@@ -738,7 +738,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   out.farPlane = static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
   out.anchor = settings.anchor;
   if (settings.findAnchor) {
-    const Placement placement = FindPlacement(picture, out.separation, out.farPlane);
+    const Placement placement = FindPlacement(picture, out.separation, out.farPlane, hi);
     out.anchor = placement.anchor;
     out.anchorFound = placement.found;
   }
