@@ -128,6 +128,7 @@ namespace veldan {
 
 bool PairsAcrossSeamHold(int width, int height, const std::vector<float>& sep,
                          const std::vector<bool>& trusted, int far) {
+  constexpr int kFewRows = 16;  // of the height, fewer rows with the far plane beside it
   const int seam = width / 2;
   const int out = far / 2 + 4;  // beyond the pairs across the seam
   if (seam - out < 0 || seam + out >= width) return true;
@@ -144,7 +145,8 @@ bool PairsAcrossSeamHold(int width, int height, const std::vector<float>& sep,
       continue;
     ++(farAt(row + static_cast<std::size_t>(seam)) ? hold : fail);
   }
-  return hold >= fail;
+  // A few rows are no rule: wrong matches come and go.
+  return hold >= fail || hold + fail < height / kFewRows;
 }
 
 }  // namespace veldan

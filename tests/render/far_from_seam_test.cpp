@@ -88,20 +88,23 @@ TEST(PairsAcrossSeam, HoldWhereTheFarPlaneRunsOnAcrossTheSeam) {
   constexpr int kFar = 100;
   struct Case {
     const char* name;
-    float beside;  // the separation either side of the seam
-    float at;      // and about it, within half the far plane
-    int nearRows;  // rows nearer about the seam
+    float beside;    // the separation either side of the seam
+    int besideRows;  // in as many rows from the top; 80 in the others
+    float at;        // and about it, within half the far plane
+    int nearRows;    // rows nearer about the seam
     bool hold;
   };
   const Case cases[] = {
-      {"the far plane across", kFar, kFar - 1, 0, true},
-      {"nearer at the seam in every row", kFar, 80, kHeight, false},
-      {"nearer at the seam in a few rows", kFar, kFar, 5, true},
-      {"nothing far beside the seam", 80, 70, kHeight, true},
+      {"the far plane across", kFar, kHeight, kFar - 1, 0, true},
+      {"nearer at the seam in every row", kFar, kHeight, 80, kHeight, false},
+      {"nearer at the seam in a few rows", kFar, kHeight, kFar, 5, true},
+      {"nothing far beside the seam", 80, kHeight, 70, kHeight, true},
+      {"far beside the seam in too few rows to tell", kFar, 1, 80, kHeight, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<float> sep(static_cast<std::size_t>(kWidth * kHeight), c.beside);
+    std::vector<float> sep(static_cast<std::size_t>(kWidth * kHeight), 80);
+    std::fill(sep.begin(), sep.begin() + c.besideRows * kWidth, c.beside);
     for (int y = 0; y < kHeight; ++y) {
       for (int x = kWidth / 2 - kFar / 2; x < kWidth / 2 + kFar / 2; ++x) {
         sep[static_cast<std::size_t>(y * kWidth + x)] = y < c.nearRows ? 80 : c.at;
