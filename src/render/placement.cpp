@@ -50,6 +50,7 @@ std::vector<Orphan> OrphansOf(const RgbPicture& picture, int y,
   std::vector<std::uint8_t> right(static_cast<std::size_t>(width), 0);
   for (int c = 0; c < width; ++c) {
     const auto s = static_cast<int>(std::lround(separation[at + static_cast<std::size_t>(c)]));
+    if (s < 2) continue;  // a pixel that found no pair
     for (int d = s - 1; d <= s + 1; ++d) {
       for (int u = c - d / 2 - 1; u <= c - d / 2 + 1; ++u) {
         if (u < 1 || u + d + 1 >= width || !Paired(row, u, d)) continue;
