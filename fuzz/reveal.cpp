@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t last = size > 0 ? data[size - 1] : 0;
   RevealSettings settings;
   settings.anchor = static_cast<RevealSettings::Anchor>(last % 4);
+  settings.findAnchor = size % 2 == 1;  // as --reveal without -s
   settings.crossEyed = (last & 4) != 0;
   const int hint = last >> 3;  // as --repeat allows it: 4 .. a third of the width
   if (hint >= 4 && hint <= picture.width / 3) settings.repeatHint = hint;

@@ -123,3 +123,30 @@ SeamFar FarFromSeam(int width, int height, const std::vector<float>& sep,
 }
 
 }  // namespace veldan
+
+namespace veldan {
+
+bool PairsAcrossSeamHold(int width, int height, const std::vector<float>& sep,
+                         const std::vector<bool>& trusted, int far) {
+  constexpr int kFewRows = 16;  // of the height, fewer rows with the far plane beside it
+  const int seam = width / 2;
+  const int out = far / 2 + 4;  // beyond the pairs across the seam
+  if (seam - out < 0 || seam + out >= width) return true;
+  // Within a few pixels: the far plane is the widest of the trusted, a little wide.
+  const auto farAt = [&](std::size_t i) {
+    return trusted[i] && std::abs(sep[i] - static_cast<float>(far)) <= 3;
+  };
+  int hold = 0;
+  int fail = 0;
+  for (int y = 0; y < height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    if (!farAt(row + static_cast<std::size_t>(seam - out)) ||
+        !farAt(row + static_cast<std::size_t>(seam + out)))
+      continue;
+    ++(farAt(row + static_cast<std::size_t>(seam)) ? hold : fail);
+  }
+  // A few rows are no rule: wrong matches come and go.
+  return hold >= fail || hold + fail < height / kFewRows;
+}
+
+}  // namespace veldan

@@ -21,4 +21,11 @@ struct SeamFar {
 SeamFar FarFromSeam(int width, int height, const std::vector<float>& sep,
                     const std::vector<bool>& trusted, bool crossEyed, int gap, float fallback);
 
+// Whether the pairs across the seam (width / 2) tell the truth: in the rows where the
+// far plane lies on both sides of it, the seam shows the far plane too, in most; or
+// too few rows (under a sixteenth) have the far plane on both sides to tell. `sep` and
+// `trusted` as above; `far` the far plane's separation.
+bool PairsAcrossSeamHold(int width, int height, const std::vector<float>& sep,
+                         const std::vector<bool>& trusted, int far);
+
 }  // namespace veldan

@@ -12,8 +12,10 @@
 #include "core/threads/row_bands.h"
 #include "core/threads/workers.h"
 #include "pc/uninitialized_allocator.h"
+#include "render/echo_runs.h"
 #include "render/far_from_seam.h"
 #include "render/median_network.h"
+#include "render/placement.h"
 #include "render/reveal_search.h"
 #include "render/vector_steps.h"
 
@@ -105,6 +107,18 @@ struct UsualCost {
   float sum = 0;
   std::int32_t count = 0;
 };
+
+// A match that is clear but for another valley as deep, where twice its separation
+// matches as well as that valley: the other valley is the pair two links apart (a
+// near surface's, when the search reaches twice its separation), not a rival.
+bool SecondIsTwice(const RgbPicture& p, int x, int y, int hi, const PixelSearch& ps) {
+  if (!Confident(ps, true) || 2 * ps.separation + 1 > hi) return false;
+  float twice = kNone;
+  for (int s = 2 * ps.separation - 1; s <= 2 * ps.separation + 1; ++s) {
+    twice = std::min(twice, WindowCost(p, x, y, s));
+  }
+  return twice <= ps.second + kClearMargin;
+}
 
 // Whether pixel (x, y)'s own column, over the window's rows, matches at separation s
 // clearly better than the pixel's usual cost: a window centred beside an edge can
@@ -290,6 +304,7 @@ void Median5(int width, int height, int threads, std::vector<float>& values,
 // land on one pixel.
 void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anchor,
                    const std::vector<int>& seamGap, std::vector<float>& sep) {
+  constexpr int kSlopeGap = 2;
   std::vector<float> row(static_cast<std::size_t>(width));
   // With links from the centre, separations within a row's `seamGap` of it belong to
   // neither half cleanly and are left to the gap.
@@ -323,9 +338,16 @@ void MoveToAnchors(int width, int height, float far, RevealSettings::Anchor anch
       while (end < width && row[static_cast<std::size_t>(end)] == kNone) ++end;
       const float left = x > 0 ? row[static_cast<std::size_t>(x - 1)] : kNone;
       const float right = end < width ? row[static_cast<std::size_t>(end)] : kNone;
+      // A gap wider than a slope leaves is the far side of a step, hidden by the
+      // nearer one; but the seam's gap runs across a surface.
+      const bool seamGap = anchor == RevealSettings::Anchor::kSymm && x <= seam && end > seam;
+      const bool step = end - x > kSlopeGap && !seamGap && left != kNone && right != kNone;
+      const float farther = std::abs(far - left) < std::abs(far - right) ? left : right;
       for (int k = x; k < end; ++k) {
         float v = far;
-        if (left != kNone && right != kNone) {
+        if (step) {
+          v = farther;
+        } else if (left != kNone && right != kNone) {
           v = left +
               (right - left) * static_cast<float>(k - x + 1) / static_cast<float>(end - x + 1);
         } else if (left != kNone) {
@@ -644,7 +666,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
         const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                               static_cast<std::size_t>(x);
         out.separation[i] = Refine(ps);
-        sure[i] = Confident(ps) ? 1 : 0;
+        sure[i] = Confident(ps) || SecondIsTwice(picture, x, y, hi, ps) ? 1 : 0;
         usual[i] = UsualCost{ps.sum, ps.count};
       }
     }
@@ -671,6 +693,13 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   }
   const MassEdges used = EdgesOfMass(middle);
   out.farPlane = static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
+  out.anchor = settings.anchor;
+  if (settings.findAnchor) {
+    const Placement placement = FindPlacement(picture, out.separation, out.farPlane, hi);
+    out.anchor = placement.anchor;
+    out.anchorFound = placement.found;
+  }
+  const RevealSettings::Anchor anchor = out.anchor;
   const int edge = static_cast<int>(std::lround(used.widest / 2));
   std::vector<float> trustedValues;
   for (std::size_t row = 0; row < pixels; row += static_cast<std::size_t>(width)) {
@@ -678,6 +707,16 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
       const std::size_t i = row + static_cast<std::size_t>(x);
       if (x < edge || x >= width - edge) trusted[i] = false;
       if (trusted[i]) trustedValues.push_back(out.separation[i]);
+    }
+  }
+  // With links from the centre no link crosses the seam: a pair across it matches only
+  // where the pattern's copies happen to meet there, as a random pattern's of the
+  // repeat's width do; when they do not, the pairs across are left to the gap.
+  if (anchor == RevealSettings::Anchor::kSymm &&
+      !PairsAcrossSeamHold(width, height, out.separation, trusted, out.farPlane)) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+      const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
+      if (2 * std::abs(x - width / 2) < out.separation[i]) trusted[i] = false;
     }
   }
   // The smoothing's reach along the rows.
@@ -689,7 +728,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // left to the gap too.
   std::vector<int> seamGap(static_cast<std::size_t>(height), kHalfWindowX + 1);
   float moveFar = static_cast<float>(out.farPlane);
-  if (settings.anchor == RevealSettings::Anchor::kSymm) {
+  if (anchor == RevealSettings::Anchor::kSymm) {
     const int wideGap = kHalfWindowX + 1 + reach;
     const SeamFar seamFar =
         FarFromSeam(width, height, out.separation, trusted, settings.crossEyed, wideGap, moveFar);
@@ -698,11 +737,13 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
       if (seamFar.rows[y]) seamGap[y] = wideGap;
     }
   }
-  // Where the depth sits at the pair's centre, the picture may hide surfaces from one
-  // eye; links that start at an end leave no such bands.
-  if (settings.anchor == RevealSettings::Anchor::kCentre)
-    FillOneEyeBands(picture, usual, settings.crossEyed, static_cast<float>(out.farPlane),
-                    out.separation, trusted);
+  // Beside a step the picture hides a band of the farther surface from one eye, wherever
+  // the depths were placed; links from an end also leave narrow echoes of the pattern
+  // there, exact matches of no depth, which are left to the band's filling.
+  if (anchor != RevealSettings::Anchor::kCentre)
+    UntrustEchoRuns(width, height, kHalfWindowX, out.separation, trusted);
+  FillOneEyeBands(picture, usual, settings.crossEyed, static_cast<float>(out.farPlane),
+                  out.separation, trusted);
   // The usual costs are done with: their memory goes before the filling's tables come.
   std::vector<UsualCost>().swap(usual);
   FillAmbiguous(width, height, threads, out.separation, trusted, static_cast<float>(out.farPlane));
@@ -711,8 +752,8 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   RowMedian(width, height, reach, threads, out.separation);
   CloseFarStrips(width, height, reach, settings.crossEyed, threads, out.separation);
   SmoothAlike(width, height, 0.75f, threads, out.separation, spare);
-  if (settings.anchor != RevealSettings::Anchor::kCentre) {
-    MoveToAnchors(width, height, moveFar, settings.anchor, seamGap, out.separation);
+  if (anchor != RevealSettings::Anchor::kCentre) {
+    MoveToAnchors(width, height, moveFar, anchor, seamGap, out.separation);
   }
 
   out.found = !trustedValues.empty();

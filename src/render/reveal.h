@@ -18,7 +18,8 @@ struct RevealSettings {
   // centre (as seen), or where its links start (the left end for links from the
   // left, the right end for links from the right, each half for links from the centre).
   enum class Anchor { kCentre, kLtr, kSymm, kRtl } anchor = Anchor::kCentre;
-  int jobs = 0;  // threads searching; 0: by the picture and the cores
+  bool findAnchor = false;  // `anchor` found from the picture (the pairs' centres if it tells not)
+  int jobs = 0;             // threads searching; 0: by the picture and the cores
 };
 
 struct Revealed {
@@ -30,6 +31,8 @@ struct Revealed {
   float farthest = 0;
   int farPlane = 0;    // the separation of the farthest trusted matches
   bool found = false;  // some pixel matched itself clearly: the picture hides something
+  RevealSettings::Anchor anchor = RevealSettings::Anchor::kCentre;  // where the depths were placed
+  bool anchorFound = false;  // the picture told where (with findAnchor)
 };
 
 // Reveals `picture`; `progress` gets the share done (0..1), one call at a time;

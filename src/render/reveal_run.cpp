@@ -77,19 +77,22 @@ RevealSettings RevealSettingsOf(const Options& o) {
     settings.anchor = o.symmetry == "ltr"   ? RevealSettings::Anchor::kLtr
                       : o.symmetry == "rtl" ? RevealSettings::Anchor::kRtl
                                             : RevealSettings::Anchor::kSymm;
+  } else {
+    settings.findAnchor = true;
   }
   settings.jobs = o.jobs;
   return settings;
 }
 
 // " in S s, LINKS: separations from N (near, white) to F pixels (far, black), far plane
-// at P". The picture alone does not tell where its maker placed the depths: LINKS says
-// what was read.
-std::string Found(const Options& o, const Revealed& revealed, double seconds) {
-  const char* links = !o.symmetryGiven      ? "depths at the pairs' centres (-s: links from an end)"
-                      : o.symmetry == "ltr" ? "links from the left"
-                      : o.symmetry == "rtl" ? "links from the right"
-                                            : "links from the centre";
+// at P". LINKS says where the depths were placed, as -s said or as the picture told;
+// when it tells nothing, they were read at the pairs' centres.
+std::string Found(const Revealed& revealed, double seconds) {
+  const char* links = revealed.anchor == RevealSettings::Anchor::kLtr   ? "links from the left"
+                      : revealed.anchor == RevealSettings::Anchor::kRtl ? "links from the right"
+                      : revealed.anchor == RevealSettings::Anchor::kSymm
+                          ? "links from the centre"
+                          : "depths at the pairs' centres";
   char found[224];
   std::snprintf(found, sizeof found,
                 " in %.2f s, %s: separations from %.1f (near, white) to %.1f pixels (far, "
@@ -158,7 +161,7 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
     Report(o.output + ": " + e.what());
     return kExitFailed;
   }
-  summary.Say("revealed " + o.reveal + Found(o, revealed, summary.Seconds()));
+  summary.Say("revealed " + o.reveal + Found(revealed, summary.Seconds()));
   if (truth) {
     const int margin = o.repeat > 0 ? o.repeat : revealed.farPlane;
     SayCheck(o.reveal, CheckDepth(revealed, truth->depths, o.invert, margin));

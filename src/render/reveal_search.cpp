@@ -14,7 +14,6 @@ namespace {
 // A separation far from the best so far must beat it clearly to replace it: twice
 // and three times the true separation match almost as well.
 constexpr float kClearly = 0.7f;
-constexpr float kClearMargin = 0.5f;
 // Columns searched together: a tile's state (32 rows x 256 columns x 32 bytes) stays
 // in a core's cache over every separation.
 constexpr int kTileColumns = 256;

@@ -16,6 +16,8 @@ namespace veldan {
 inline constexpr int kHalfWindowX = 3;
 inline constexpr int kHalfWindowY = 3;
 inline constexpr float kNone = std::numeric_limits<float>::infinity();
+// What a cost must stand below another's by, besides a share of it, to beat it clearly.
+inline constexpr float kClearMargin = 0.5f;
 
 // The search of one pixel over the separations tried; a cost is the mean of the
 // window's pair differences (the red, green and blue ones added).

@@ -80,5 +80,40 @@ TEST(FarFromSeam, NoRowIsUsedWhenTheSeamsSidesAreNotTrusted) {
   EXPECT_EQ(std::count(got.rows.begin(), got.rows.end(), true), 0);
 }
 
+// The pairs across the seam hold when, in rows with the far plane on both sides of
+// it, the seam shows the far plane too: not when a pattern that does not repeat
+// across the seam gives it a nearer match; rows with anything else beside the seam
+// say nothing.
+TEST(PairsAcrossSeam, HoldWhereTheFarPlaneRunsOnAcrossTheSeam) {
+  constexpr int kFar = 100;
+  struct Case {
+    const char* name;
+    float beside;    // the separation either side of the seam
+    int besideRows;  // in as many rows from the top; 80 in the others
+    float at;        // and about it, within half the far plane
+    int nearRows;    // rows nearer about the seam
+    bool hold;
+  };
+  const Case cases[] = {
+      {"the far plane across", kFar, kHeight, kFar - 1, 0, true},
+      {"nearer at the seam in every row", kFar, kHeight, 80, kHeight, false},
+      {"nearer at the seam in a few rows", kFar, kHeight, kFar, 5, true},
+      {"nothing far beside the seam", 80, kHeight, 70, kHeight, true},
+      {"far beside the seam in too few rows to tell", kFar, 1, 80, kHeight, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> sep(static_cast<std::size_t>(kWidth * kHeight), 80);
+    std::fill(sep.begin(), sep.begin() + c.besideRows * kWidth, c.beside);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = kWidth / 2 - kFar / 2; x < kWidth / 2 + kFar / 2; ++x) {
+        sep[static_cast<std::size_t>(y * kWidth + x)] = y < c.nearRows ? 80 : c.at;
+      }
+    }
+    const std::vector<bool> trusted(sep.size(), true);
+    EXPECT_EQ(PairsAcrossSeamHold(kWidth, kHeight, sep, trusted, kFar), c.hold);
+  }
+}
+
 }  // namespace
 }  // namespace veldan::test

@@ -40,6 +40,31 @@ Grey RandomSteps(unsigned seed) {
   return g;
 }
 
+// Fourteen rectangles of depth 8..40 on a far plane, later ones over earlier ones
+// (x, y, width, height, depth), over 640 x 480: near surfaces beside the sides and
+// steps of every height.
+Grey Rectangles() {
+  struct Rectangle {
+    int x, y, width, height, depth;
+  };
+  constexpr Rectangle kRectangles[] = {
+      {202, 333, 132, 59, 11},  {548, 48, 68, 145, 31},   {259, 109, 199, 47, 10},
+      {428, 35, 72, 95, 23},    {434, 30, 73, 110, 15},   {63, 295, 107, 120, 33},
+      {47, 285, 62, 68, 16},    {147, 276, 124, 93, 15},  {286, 349, 196, 79, 19},
+      {192, 190, 76, 114, 14},  {32, 288, 190, 131, 11},  {437, 160, 102, 103, 37},
+      {232, 185, 199, 158, 27}, {184, 124, 113, 141, 13},
+  };
+  Grey g{640, 480, std::vector<std::uint8_t>(640 * 480, 0)};
+  for (const Rectangle& r : kRectangles) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      for (int x = r.x; x < r.x + r.width; ++x) {
+        g.pixels[static_cast<std::size_t>(y * g.width + x)] = static_cast<std::uint8_t>(r.depth);
+      }
+    }
+  }
+  return g;
+}
+
 // The red channel of a PPM the renderer wrote (its depth maps are grey).
 Grey FromPpm(const std::string& bytes) {
   const Ppm ppm = ReadPpm(bytes);
@@ -139,6 +164,63 @@ TEST(RenderReveal, RevealedDepthCorrelatesWithTheTrueDepth) {
     const double r = Pearson(*c.truth, FromPpm(ReadFile(dir / "revealed.ppm")), c.margin);
     EXPECT_GE(r, 0.9);
     std::printf("  %s: r = %.4f\n", c.label.c_str(), r);
+  }
+}
+
+// With no -s, where the depths were placed is read from the picture: each of our
+// placements, and hidden-surface pictures (depths at the pairs' centres).
+TEST(RenderReveal, WhereTheDepthsWerePlacedIsFoundFromThePicture) {
+  TempDir dir;
+  // The steps on a far plane at the sides.
+  Grey steps = RandomSteps(3);
+  for (int y = 0; y < steps.height; ++y) {
+    for (int x = 0; x < steps.width; ++x) {
+      if (x < 128 || x >= 512) steps.pixels[static_cast<std::size_t>(y * steps.width + x)] = 0;
+    }
+  }
+  WriteFile(dir / "steps.pgm", Pgm(steps));
+  const Grey rectangles = Rectangles();
+  WriteFile(dir / "rectangles.pgm", Pgm(rectangles));
+  ASSERT_EQ(RunRender(dir.path(), {"--shape", "sphere", "-p", "random", "-o", "x.ppm",
+                                   "--save-depth", "sphere.ppm", "-q"})
+                .exitStatus,
+            0);
+  ASSERT_EQ(RunRender(dir.path(), {"--shape", "doughnut", "-p", "random", "-o", "x.ppm",
+                                   "--save-depth", "doughnut.ppm", "-q"})
+                .exitStatus,
+            0);
+  const Grey sphere = FromPpm(ReadFile(dir / "sphere.ppm"));
+  const Grey doughnut = FromPpm(ReadFile(dir / "doughnut.ppm"));
+  struct Case {
+    std::string map;
+    std::vector<std::string> make;  // beside the map and the common settings
+    const Grey* truth;
+    std::string found;
+    double least;  // r, with the placement found
+  };
+  const std::vector<Case> cases = {
+      {"sphere.ppm", {"-s", "ltr"}, &sphere, "links from the left", 0.98},
+      {"rectangles.pgm", {"-s", "ltr"}, &rectangles, "links from the left", 0.945},
+      {"sphere.ppm", {"-s", "symm"}, &sphere, "links from the centre", 0.97},
+      {"doughnut.ppm", {"-s", "rtl"}, &doughnut, "links from the right", 0.97},
+      {"doughnut.ppm", {"-s", "ltr", "--oversample", "4"}, &doughnut, "links from the left", 0.97},
+      {"steps.pgm", {"--algorithm", "hsr"}, &steps, "depths at the pairs' centres", 0.95},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map + " " + c.found);
+    std::vector<std::string> make = {c.map, "-p", "random",    "--seed", "5",  "-r",         "100",
+                                     "-z",  "1",  "--caption", "none",   "-o", "hidden.ppm", "-q"};
+    make.insert(make.end(), c.make.begin(), c.make.end());
+    const RenderRun made = RunRender(dir.path(), make);
+    ASSERT_EQ(made.exitStatus, 0) << made.stderrText;
+    const RenderRun run =
+        RunRender(dir.path(), {"--reveal", "hidden.ppm", "-o", "revealed.ppm", "-v"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("s, " + c.found + ": separations from"), std::string::npos)
+        << run.stderrText;
+    const double r = Pearson(*c.truth, FromPpm(ReadFile(dir / "revealed.ppm")), 100);
+    EXPECT_GE(r, c.least);
+    std::printf("  %s %s: %s, r = %.4f\n", c.map.c_str(), c.make[1].c_str(), c.found.c_str(), r);
   }
 }
 
