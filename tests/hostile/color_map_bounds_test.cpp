@@ -25,7 +25,15 @@ const MapCommand kCommands[] = {
     {"palette key M", " DI0mxQ"},
 };
 
-constexpr long kMemoryLimitKb = 16 * 1024;
+// The bound: what the same command takes with the start files' own map, plus a little; the
+// sanitizers' own memory comes with both runs, so it holds in every build.
+constexpr long kMarginKb = 8 * 1024;
+
+long BaselineKb(const std::string& script) {
+  TempDir dir;
+  InitFolder(dir.path());
+  return RunVeldan(dir.path(), script).maxRssKb;
+}
 
 TEST(ColorMapBounds, ThreeHundredLinesBeforeAFourGigabyteHoleAreReadAtOnce) {
   TempDir dir;
@@ -40,7 +48,7 @@ TEST(ColorMapBounds, ThreeHundredLinesBeforeAFourGigabyteHoleAreReadAtOnce) {
     const RunResult run = RunVeldan(dir.path(), c.script);
     EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
     EXPECT_LT(run.seconds, 1.0);
-    EXPECT_LT(run.maxRssKb, kMemoryLimitKb);
+    EXPECT_LT(run.maxRssKb, BaselineKb(c.script) + kMarginKb);
   }
   const RunResult listed = RunVeldan(dir.path(), " IC Q");
   EXPECT_NE(listed.FindText("Col:255 R:255 G:2 B:3"), nullptr) << listed.stdoutText;
@@ -59,7 +67,7 @@ TEST(ColorMapBounds, ColourMapThatIsADeviceIsRuntimeError5) {
       EXPECT_EQ(run.exitStatus, 5) << run.stderrText;
       EXPECT_NE(run.stderrText.find("Runtime error 5"), std::string::npos) << run.stderrText;
       EXPECT_LT(run.seconds, 1.0);
-      EXPECT_LT(run.maxRssKb, kMemoryLimitKb);
+      EXPECT_LT(run.maxRssKb, BaselineKb(c.script) + kMarginKb);
     }
   }
 }
