@@ -31,9 +31,10 @@ inline int Diff(const std::uint8_t* a, const std::uint8_t* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// The mean pair difference over the window of pixel (x, y) at separation s, with the
-// costs one below and one above; kNone where no pair of the window is inside.
-float WindowCost(const RgbPicture& p, int x, int y, int s) {
+// The mean pair difference over the window of pixel (x, y) at separation s; kNone
+// where no pair of the window is inside, or where the cost is sure to exceed `limit`
+// (a cost above it is of no use to the caller: the rows stop once their sum is).
+float WindowCost(const RgbPicture& p, int x, int y, int s, float limit = kNone) {
   const int half = s / 2;
   // The window's columns whose pairs lie inside the picture: u = c - half from 0 and
   // u + s below the width.
@@ -42,13 +43,16 @@ float WindowCost(const RgbPicture& p, int x, int y, int s) {
   if (c0 >= c1) return kNone;
   const int r0 = std::max(0, y - kHalfWindowY);
   const int r1 = std::min(p.height, y + kHalfWindowY + 1);
+  const auto pairs = static_cast<float>((r1 - r0) * (c1 - c0));
   int sum = 0;
   for (int r = r0; r < r1; ++r) {
     const std::uint8_t* a = p.Row(r) + 3 * (c0 - half);
     const std::uint8_t* b = a + 3 * s;
     for (int k = 0; k < 3 * (c1 - c0); ++k) sum += std::abs(a[k] - b[k]);
+    // The sum only grows, and its quotient with it.
+    if (static_cast<float>(sum) / pairs > limit) return kNone;
   }
-  return static_cast<float>(sum) / static_cast<float>((r1 - r0) * (c1 - c0));
+  return static_cast<float>(sum) / pairs;
 }
 
 // Twice and three times the true separation match too, and where the depth changes
@@ -62,14 +66,15 @@ void PreferFraction(const RgbPicture& p, int x, int y, int lo, PixelSearch& ps) 
     if (centre - 1 < lo) continue;
     int bestS = 0;
     float bestCost = kNone;
+    const float enough = ps.best + 0.25f * (mean - ps.best);
     for (int s = centre - 1; s <= centre + 1; ++s) {
-      const float c = WindowCost(p, x, y, s);
+      const float c = WindowCost(p, x, y, s, enough);
       if (c < bestCost) {
         bestCost = c;
         bestS = s;
       }
     }
-    if (bestCost <= ps.best + 0.25f * (mean - ps.best)) {
+    if (bestCost <= enough) {
       ps.best = bestCost;
       ps.separation = bestS;
       ps.before = WindowCost(p, x, y, bestS - 1);
@@ -115,7 +120,7 @@ bool SecondIsTwice(const RgbPicture& p, int x, int y, int hi, const PixelSearch&
   if (!Confident(ps, true) || 2 * ps.separation + 1 > hi) return false;
   float twice = kNone;
   for (int s = 2 * ps.separation - 1; s <= 2 * ps.separation + 1; ++s) {
-    twice = std::min(twice, WindowCost(p, x, y, s));
+    twice = std::min(twice, WindowCost(p, x, y, s, ps.second + kClearMargin));
   }
   return twice <= ps.second + kClearMargin;
 }
