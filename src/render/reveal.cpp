@@ -585,11 +585,13 @@ struct SampleRange {
   float widest = 0;
 };
 
-SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int jobs,
-                              const std::atomic<bool>& cancel) {
+// The separations of the trusted matches of a sample: `count` bands of `rows` rows
+// spread over the picture, their middle third searched over lo..hi. Pixels nearer the
+// edges than a third of the width miss the wider separations; only the best matches
+// are sought.
+std::vector<float> SampleMatches(const RgbPicture& picture, int count, int rows, int lo, int hi,
+                                 int jobs, const std::atomic<bool>& cancel) {
   const int width = picture.width;
-  const int count = std::clamp(picture.height / 160, 1, 16);
-  const int rows = std::min(picture.height, kBandRows / 2);
   std::vector<PixelSearch> results(static_cast<std::size_t>(count * rows) *
                                    static_cast<std::size_t>(width));
   std::vector<Band> bands;
@@ -600,8 +602,6 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
         first, first + rows,
         results.data() + static_cast<std::size_t>(k * rows) * static_cast<std::size_t>(width)});
   }
-  // Pixels nearer the edges than a third of the width miss the wider separations:
-  // only the middle third is searched, and only for the best matches.
   SearchScope scope;
   scope.fromColumn = width / 3;
   scope.toColumn = width - width / 3;
@@ -613,6 +613,30 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
     if (x < scope.fromColumn || x >= scope.toColumn) continue;
     if (Confident(results[i], true)) trusted.push_back(static_cast<float>(results[i].separation));
   }
+  return trusted;
+}
+
+SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int jobs,
+                              const std::atomic<bool>& cancel) {
+  // More separations than this, and the sample (whose work grows with the square of
+  // the width) is first searched in a quarter of its rows for the typical separation,
+  // then in all of them about it only: from a third to three times it. That holds the
+  // credible ones below with room to spare, and the matches are judged against much
+  // the same usual cost as over every separation (from half to twice it, fewer were
+  // trusted at the widest).
+  constexpr int kCoarseFrom = 512;
+  const int count = std::clamp(picture.height / 160, 1, 16);
+  const int rows = std::min(picture.height, kBandRows / 2);
+  if (hi - lo > kCoarseFrom && rows >= 4) {
+    std::vector<float> coarse = SampleMatches(picture, count, rows / 4, lo, hi, jobs, cancel);
+    if (!coarse.empty()) {
+      const float typical = Percentile(coarse, 0.5);
+      const int from = std::max(lo, static_cast<int>(std::floor(typical / 3)));
+      hi = std::min(hi, static_cast<int>(std::ceil(3 * typical)));
+      lo = std::min(from, hi);
+    }
+  }
+  const std::vector<float> trusted = SampleMatches(picture, count, rows, lo, hi, jobs, cancel);
   if (trusted.empty()) return SampleRange{static_cast<float>(lo), static_cast<float>(hi)};
   // The true separations lie within a factor of 1.6 of the typical one. Wrong matches
   // at small separations (where a smooth pattern resembles itself, or beside steep
