@@ -31,6 +31,15 @@ inline int Diff(const std::uint8_t* a, const std::uint8_t* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
+constexpr int kWindowColumns = 2 * kHalfWindowX + 1;
+
+// The sum of the differences of the n bytes from a and from b.
+[[gnu::always_inline]] inline int Differences(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  int sum = 0;
+  for (int k = 0; k < n; ++k) sum += std::abs(a[k] - b[k]);
+  return sum;
+}
+
 // The mean pair difference over the window of pixel (x, y) at separation s; kNone
 // where no pair of the window is inside, or where the cost is sure to exceed `limit`
 // (a cost above it is of no use to the caller: the rows stop once their sum is).
@@ -44,13 +53,17 @@ float WindowCost(const RgbPicture& p, int x, int y, int s, float limit = kNone) 
   const int r0 = std::max(0, y - kHalfWindowY);
   const int r1 = std::min(p.height, y + kHalfWindowY + 1);
   const auto pairs = static_cast<float>((r1 - r0) * (c1 - c0));
+  // The sum only grows: past this its quotient is above `limit` (the margin outweighs
+  // the quotient's rounding; a division each row cost more than the rows it saved).
+  const double past = static_cast<double>(limit) * pairs * (1 + 1e-5) + 1;
   int sum = 0;
   for (int r = r0; r < r1; ++r) {
     const std::uint8_t* a = p.Row(r) + 3 * (c0 - half);
     const std::uint8_t* b = a + 3 * s;
-    for (int k = 0; k < 3 * (c1 - c0); ++k) sum += std::abs(a[k] - b[k]);
-    // The sum only grows, and its quotient with it.
-    if (static_cast<float>(sum) / pairs > limit) return kNone;
+    // A whole window's rows have a length known here, in fewer and wider steps.
+    sum += c1 - c0 == kWindowColumns ? Differences(a, b, 3 * kWindowColumns)
+                                     : Differences(a, b, 3 * (c1 - c0));
+    if (sum > past) return kNone;
   }
   return static_cast<float>(sum) / pairs;
 }

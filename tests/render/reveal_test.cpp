@@ -224,6 +224,34 @@ TEST(RenderReveal, WhereTheDepthsWerePlacedIsFoundFromThePicture) {
   }
 }
 
+// A picture this wide has more separations to sample than are worth trying in every
+// sampled row: the range found from a few rows first must still hold the near and
+// the far surfaces (separations 60 and 100) and the steps between.
+TEST(RenderReveal, WidePicturesFindTheirWholeRangeOfSeparations) {
+  TempDir dir;
+  constexpr int kCells[] = {0, 0, 10, 0, 40, 0, 20, 30, 0, 40, 0, 0};
+  Grey steps{2400, 192, {}};
+  for (int y = 0; y < steps.height; ++y) {
+    for (int x = 0; x < steps.width; ++x) {
+      steps.pixels.push_back(static_cast<std::uint8_t>(kCells[x / 200]));
+    }
+  }
+  WriteFile(dir / "steps.pgm", Pgm(steps));
+  const RenderRun made =
+      RunRender(dir.path(), {"steps.pgm", "-p", "random", "--seed", "5", "-r", "100", "-z", "1",
+                             "--caption", "none", "-s", "ltr", "-o", "hidden.ppm", "-q"});
+  ASSERT_EQ(made.exitStatus, 0) << made.stderrText;
+  const RenderRun run =
+      RunRender(dir.path(), {"--reveal", "hidden.ppm", "-o", "revealed.ppm", "-v"});
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("separations from 60.0 (near, white) to 100.0 pixels (far"),
+            std::string::npos)
+      << run.stderrText;
+  const double r = Pearson(steps, FromPpm(ReadFile(dir / "revealed.ppm")), 100);
+  EXPECT_GE(r, 0.95);
+  std::printf("  2400 x 192 steps: r = %.4f\n", r);
+}
+
 TEST(RenderReveal, PamstereogramsPicturesRevealToo) {
   if (std::system("command -v pamstereogram >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "pamstereogram (netpbm) is not installed";
