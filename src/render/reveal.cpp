@@ -31,9 +31,19 @@ inline int Diff(const std::uint8_t* a, const std::uint8_t* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// The mean pair difference over the window of pixel (x, y) at separation s, with the
-// costs one below and one above; kNone where no pair of the window is inside.
-float WindowCost(const RgbPicture& p, int x, int y, int s) {
+constexpr int kWindowColumns = 2 * kHalfWindowX + 1;
+
+// The sum of the differences of the n bytes from a and from b.
+[[gnu::always_inline]] inline int Differences(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  int sum = 0;
+  for (int k = 0; k < n; ++k) sum += std::abs(a[k] - b[k]);
+  return sum;
+}
+
+// The mean pair difference over the window of pixel (x, y) at separation s; kNone
+// where no pair of the window is inside, or where the cost is sure to exceed `limit`
+// (a cost above it is of no use to the caller: the rows stop once their sum is).
+float WindowCost(const RgbPicture& p, int x, int y, int s, float limit = kNone) {
   const int half = s / 2;
   // The window's columns whose pairs lie inside the picture: u = c - half from 0 and
   // u + s below the width.
@@ -42,13 +52,20 @@ float WindowCost(const RgbPicture& p, int x, int y, int s) {
   if (c0 >= c1) return kNone;
   const int r0 = std::max(0, y - kHalfWindowY);
   const int r1 = std::min(p.height, y + kHalfWindowY + 1);
+  const auto pairs = static_cast<float>((r1 - r0) * (c1 - c0));
+  // The sum only grows: past this its quotient is above `limit` (the margin outweighs
+  // the quotient's rounding; a division each row cost more than the rows it saved).
+  const double past = static_cast<double>(limit) * pairs * (1 + 1e-5) + 1;
   int sum = 0;
   for (int r = r0; r < r1; ++r) {
     const std::uint8_t* a = p.Row(r) + 3 * (c0 - half);
     const std::uint8_t* b = a + 3 * s;
-    for (int k = 0; k < 3 * (c1 - c0); ++k) sum += std::abs(a[k] - b[k]);
+    // A whole window's rows have a length known here, in fewer and wider steps.
+    sum += c1 - c0 == kWindowColumns ? Differences(a, b, 3 * kWindowColumns)
+                                     : Differences(a, b, 3 * (c1 - c0));
+    if (sum > past) return kNone;
   }
-  return static_cast<float>(sum) / static_cast<float>((r1 - r0) * (c1 - c0));
+  return static_cast<float>(sum) / pairs;
 }
 
 // Twice and three times the true separation match too, and where the depth changes
@@ -62,14 +79,15 @@ void PreferFraction(const RgbPicture& p, int x, int y, int lo, PixelSearch& ps) 
     if (centre - 1 < lo) continue;
     int bestS = 0;
     float bestCost = kNone;
+    const float enough = ps.best + 0.25f * (mean - ps.best);
     for (int s = centre - 1; s <= centre + 1; ++s) {
-      const float c = WindowCost(p, x, y, s);
+      const float c = WindowCost(p, x, y, s, enough);
       if (c < bestCost) {
         bestCost = c;
         bestS = s;
       }
     }
-    if (bestCost <= ps.best + 0.25f * (mean - ps.best)) {
+    if (bestCost <= enough) {
       ps.best = bestCost;
       ps.separation = bestS;
       ps.before = WindowCost(p, x, y, bestS - 1);
@@ -115,7 +133,7 @@ bool SecondIsTwice(const RgbPicture& p, int x, int y, int hi, const PixelSearch&
   if (!Confident(ps, true) || 2 * ps.separation + 1 > hi) return false;
   float twice = kNone;
   for (int s = 2 * ps.separation - 1; s <= 2 * ps.separation + 1; ++s) {
-    twice = std::min(twice, WindowCost(p, x, y, s));
+    twice = std::min(twice, WindowCost(p, x, y, s, ps.second + kClearMargin));
   }
   return twice <= ps.second + kClearMargin;
 }
@@ -580,11 +598,13 @@ struct SampleRange {
   float widest = 0;
 };
 
-SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int jobs,
-                              const std::atomic<bool>& cancel) {
+// The separations of the trusted matches of a sample: `count` bands of `rows` rows
+// spread over the picture, their middle third searched over lo..hi. Pixels nearer the
+// edges than a third of the width miss the wider separations; only the best matches
+// are sought.
+std::vector<float> SampleMatches(const RgbPicture& picture, int count, int rows, int lo, int hi,
+                                 int jobs, const std::atomic<bool>& cancel) {
   const int width = picture.width;
-  const int count = std::clamp(picture.height / 160, 1, 16);
-  const int rows = std::min(picture.height, kBandRows / 2);
   std::vector<PixelSearch> results(static_cast<std::size_t>(count * rows) *
                                    static_cast<std::size_t>(width));
   std::vector<Band> bands;
@@ -595,8 +615,6 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
         first, first + rows,
         results.data() + static_cast<std::size_t>(k * rows) * static_cast<std::size_t>(width)});
   }
-  // Pixels nearer the edges than a third of the width miss the wider separations:
-  // only the middle third is searched, and only for the best matches.
   SearchScope scope;
   scope.fromColumn = width / 3;
   scope.toColumn = width - width / 3;
@@ -608,6 +626,30 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
     if (x < scope.fromColumn || x >= scope.toColumn) continue;
     if (Confident(results[i], true)) trusted.push_back(static_cast<float>(results[i].separation));
   }
+  return trusted;
+}
+
+SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int jobs,
+                              const std::atomic<bool>& cancel) {
+  // More separations than this, and the sample (whose work grows with the square of
+  // the width) is first searched in a quarter of its rows for the typical separation,
+  // then in all of them about it only: from a third to three times it. That holds the
+  // credible ones below with room to spare, and the matches are judged against much
+  // the same usual cost as over every separation (from half to twice it, fewer were
+  // trusted at the widest).
+  constexpr int kCoarseFrom = 512;
+  const int count = std::clamp(picture.height / 160, 1, 16);
+  const int rows = std::min(picture.height, kBandRows / 2);
+  if (hi - lo > kCoarseFrom && rows >= 4) {
+    std::vector<float> coarse = SampleMatches(picture, count, rows / 4, lo, hi, jobs, cancel);
+    if (!coarse.empty()) {
+      const float typical = Percentile(coarse, 0.5);
+      const int from = std::max(lo, static_cast<int>(std::floor(typical / 3)));
+      hi = std::min(hi, static_cast<int>(std::ceil(3 * typical)));
+      lo = std::min(from, hi);
+    }
+  }
+  const std::vector<float> trusted = SampleMatches(picture, count, rows, lo, hi, jobs, cancel);
   if (trusted.empty()) return SampleRange{static_cast<float>(lo), static_cast<float>(hi)};
   // The true separations lie within a factor of 1.6 of the typical one. Wrong matches
   // at small separations (where a smooth pattern resembles itself, or beside steep

@@ -248,9 +248,9 @@ template <int kSteps>
 // Searches the tile of columns x0..x1 - 1 of rows y0..y1 - 1 over separations lo..hi;
 // the band's planes start at row r0 and end at r1. The loops above are inlined here,
 // in each of its compilations.
-VELDAN_VECTOR_CLONES void SearchTile(const RgbPicture& p, int y0, int y1, int r0, int r1, int x0,
-                                     int x1, const Separations& tried, BandWork& w,
-                                     PixelSearch* results, const std::atomic<bool>& cancel) {
+VELDAN_WIDE_VECTOR_CLONES void SearchTile(const RgbPicture& p, int y0, int y1, int r0, int r1,
+                                          int x0, int x1, const Separations& tried, BandWork& w,
+                                          PixelSearch* results, const std::atomic<bool>& cancel) {
   const int n = x1 - x0;
   const auto N = static_cast<std::size_t>(n);
   w.state.Reset(static_cast<std::size_t>(y1 - y0) * N);

@@ -2,14 +2,19 @@
 // What lets the compiler run a loop over pixels in vector steps: choices without
 // branches (a choice of loads or stores leaves a branch in the loop and stops the
 // vectoriser), and the hottest loops compiled twice on x86-64 with GCC, for AVX2
-// where the processor has it and for any processor.
+// where the processor has it and for any processor; the wide clones a third time, for
+// AVX-512 (twice the registers and the width: the reveal's search took a fifth less
+// time).
 #include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VELDAN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define VELDAN_WIDE_VECTOR_CLONES \
+  __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define VELDAN_VECTOR_CLONES
+#define VELDAN_WIDE_VECTOR_CLONES
 #endif
 
 namespace veldan {

@@ -224,6 +224,46 @@ TEST(RenderReveal, WhereTheDepthsWerePlacedIsFoundFromThePicture) {
   }
 }
 
+// A picture this wide has more separations to sample than are worth trying in every
+// sampled row: the range found from a few rows first must still hold the near and
+// the far surfaces (separations 64 and 100) and the steps between, though most of the
+// sample sees the far plane.
+TEST(RenderReveal, WidePicturesFindTheirWholeRangeOfSeparations) {
+  TempDir dir;
+  constexpr int kCells[] = {0, 0, 10, 0, 36, 0, 0, 10, 20, 30, 0, 0};
+  Grey steps{1800, 320, {}};
+  for (int y = 0; y < steps.height; ++y) {
+    for (int x = 0; x < steps.width; ++x) {
+      const bool band = std::abs(y - steps.height / 2) < steps.height / 3;
+      steps.pixels.push_back(static_cast<std::uint8_t>(band ? kCells[x / 150] : 0));
+    }
+  }
+  WriteFile(dir / "steps.pgm", Pgm(steps));
+  struct Case {
+    const char* symmetry;
+    double least;  // r
+  };
+  for (const Case& c : {Case{"ltr", 0.95}, Case{"symm", 0.9}}) {
+    SCOPED_TRACE(c.symmetry);
+    const RenderRun made =
+        RunRender(dir.path(), {"steps.pgm", "-p", "random", "--seed", "5", "-r", "100", "-z", "1",
+                               "--caption", "none", "-s", c.symmetry, "-o", "hidden.ppm", "-q"});
+    ASSERT_EQ(made.exitStatus, 0) << made.stderrText;
+    const RenderRun run =
+        RunRender(dir.path(), {"--reveal", "hidden.ppm", "-o", "revealed.ppm", "-v"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    const std::size_t from = run.stderrText.find("separations from ");
+    ASSERT_NE(from, std::string::npos) << run.stderrText;
+    const std::size_t to = run.stderrText.find(" to ", from);
+    ASSERT_NE(to, std::string::npos) << run.stderrText;
+    EXPECT_NEAR(std::stod(run.stderrText.substr(from + 17)), 64, 2) << run.stderrText;
+    EXPECT_NEAR(std::stod(run.stderrText.substr(to + 4)), 100, 3) << run.stderrText;
+    const double r = Pearson(steps, FromPpm(ReadFile(dir / "revealed.ppm")), 100);
+    EXPECT_GE(r, c.least);
+    std::printf("  1800 x 320 steps, %s: r = %.4f\n", c.symmetry, r);
+  }
+}
+
 TEST(RenderReveal, PamstereogramsPicturesRevealToo) {
   if (std::system("command -v pamstereogram >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "pamstereogram (netpbm) is not installed";
