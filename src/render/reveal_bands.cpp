@@ -1,0 +1,108 @@
+#include "render/reveal_bands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "render/rgb_picture.h"
+
+namespace veldan {
+namespace {
+
+// The rows of a strip of the first pass: as many as the search's own sample strips.
+constexpr int kStripRows = 16;
+constexpr int kMostStrips = 16;
+
+int RowsFitting(std::int64_t width, int given) {
+  if (given > 0) return given;
+  return static_cast<int>(std::max<std::int64_t>(kStripRows, kBandPixels / width));
+}
+
+// Strips of rows spread evenly down the picture, read as one short picture: where
+// they meet, the rows' pairs still lie along the rows.
+RgbPicture ReadStrips(const std::string& path, int probeRows) {
+  RgbRowReader reader(path);
+  const int height = reader.Height();
+  const int total = std::min(height, probeRows);
+  const int count = std::clamp(total / kStripRows, 1, kMostStrips);
+  const int rows = total / count;
+  RgbPicture strips;
+  strips.width = reader.Width();
+  strips.height = rows * count;
+  strips.rgb.resize(static_cast<std::size_t>(strips.height) * reader.RowBytes());
+  std::vector<std::uint8_t> skipped(reader.RowBytes());
+  int y = 0;
+  for (int k = 0; k < count; ++k) {
+    const int first = static_cast<int>(std::int64_t{height - rows} * (2 * k + 1) / (2 * count));
+    for (; y < first; ++y) reader.Next(skipped.data());
+    for (int r = 0; r < rows; ++r, ++y) {
+      reader.Next(strips.rgb.data() + static_cast<std::size_t>(k * rows + r) * reader.RowBytes());
+    }
+  }
+  return strips;
+}
+
+// Band rows first..last - 1 in `window`, which holds rows `from` onwards: the rows
+// before `first` go, those up to `last` are read on.
+void MoveWindow(RgbRowReader& reader, RgbPicture& window, int& from, int first, int last) {
+  const std::size_t rowBytes = reader.RowBytes();
+  const int held = window.height;
+  const int keep = std::max(0, from + held - first);
+  if (keep < held) {
+    std::memmove(window.rgb.data(),
+                 window.rgb.data() + static_cast<std::size_t>(held - keep) * rowBytes,
+                 static_cast<std::size_t>(keep) * rowBytes);
+  }
+  window.height = last - first;
+  window.rgb.resize(static_cast<std::size_t>(window.height) * rowBytes);
+  for (int r = keep; r < window.height; ++r) {
+    reader.Next(window.rgb.data() + static_cast<std::size_t>(r) * rowBytes);
+  }
+  from = first;
+}
+
+}  // namespace
+
+Revealed RevealInBands(const std::string& path, const RevealSettings& settings,
+                       const BandRows& bands, const std::atomic<bool>& cancel,
+                       const std::function<void(double)>& progress, const GreyRowSink& sink) {
+  Revealed whole;
+  {
+    const RgbPicture strips =
+        ReadStrips(path, RowsFitting(RgbRowReader(path).Width(), bands.probeRows));
+    RevealSettings first = settings;
+    first.sampleStrips = strips.height / kStripRows;
+    whole = Reveal(strips, first, cancel, nullptr);
+  }
+  RgbRowReader reader(path);
+  whole.width = reader.Width();
+  whole.height = reader.Height();
+  whole.separation.clear();
+  whole.grey.clear();
+  if (!whole.found || cancel.load()) return whole;
+  RevealSettings fixed = settings;
+  fixed.findAnchor = false;
+  fixed.anchor = whole.anchor;
+  fixed.settled = whole.settled;
+  const int margin = std::max(0, bands.margin);
+  const int rows = std::max(1, RowsFitting(whole.width, bands.rows) - 2 * margin);
+  RgbPicture window;
+  window.width = whole.width;
+  int from = 0;
+  for (int first = 0; first < whole.height && !cancel.load(); first += rows) {
+    const int last = std::min(whole.height, first + rows);
+    const int top = std::max(0, first - margin);
+    MoveWindow(reader, window, from, top, std::min(whole.height, last + margin));
+    const Revealed band = Reveal(window, fixed, cancel, nullptr);
+    for (int y = first; y < last; ++y) {
+      const std::size_t at =
+          static_cast<std::size_t>(y - top) * static_cast<std::size_t>(window.width);
+      sink(y, std::span<const std::uint8_t>(band.grey).subspan(
+                  at, static_cast<std::size_t>(window.width)));
+    }
+    if (progress) progress(static_cast<double>(last) / whole.height);
+  }
+  return whole;
+}
+
+}  // namespace veldan
