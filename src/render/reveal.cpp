@@ -664,8 +664,9 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
   std::vector<UsualCost> usual(pixels);
   std::vector<Band> bands;
-  for (int y = 0; y < height; y += kBandRows)
-    bands.push_back(Band{y, std::min(height, y + kBandRows)});
+  const int bandRows = settings.searchRows > 0 ? settings.searchRows : kBandRows;
+  for (int y = 0; y < height; y += bandRows)
+    bands.push_back(Band{y, std::min(height, y + bandRows)});
   const auto judge = [&](const Band& band, int x0, int x1, PixelSearch* results) {
     for (int y = band.first; y < band.last; ++y) {
       for (int x = x0; x < x1; ++x) {

@@ -34,7 +34,10 @@ struct RevealSettings {
   enum class Anchor { kCentre, kLtr, kSymm, kRtl } anchor = Anchor::kCentre;
   bool findAnchor = false;  // `anchor` found from the picture (the pairs' centres if it tells not)
   int jobs = 0;             // threads searching; 0: by the picture and the cores
-  int sampleStrips = 0;     // > 0: the separations in use sampled from so many strips of rows
+  // Rows searched together, or (0) as many as pay; each searching thread holds their
+  // results.
+  int searchRows = 0;
+  int sampleStrips = 0;  // > 0: the separations in use sampled from so many strips of rows
   std::optional<RevealSettled> settled;  // given: not found from this picture (anchor as given)
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/threads/workers.h"
 #include "render/rgb_picture.h"
 
 namespace veldan {
@@ -61,6 +62,20 @@ void MoveWindow(RgbRowReader& reader, RgbPicture& window, int& from, int first, 
   from = first;
 }
 
+// The search's rows and threads: each thread holds a few rows' results, so at most as
+// many threads as fit kThreadBytes search together.
+RevealSettings Bounded(RevealSettings settings, int width) {
+  constexpr int kSearchRows = 8;
+  constexpr std::int64_t kThreadBytes = std::int64_t{48} << 20;
+  // A pixel's search results, and its planes over the rows and the window's reach.
+  const std::int64_t perThread =
+      std::int64_t{width} * (kSearchRows * 28 + (kSearchRows + 6) * 3) + (std::int64_t{1} << 20);
+  const auto fitting = static_cast<int>(std::max<std::int64_t>(1, kThreadBytes / perThread));
+  settings.searchRows = kSearchRows;
+  settings.jobs = std::min(settings.jobs > 0 ? settings.jobs : UsableCores(), fitting);
+  return settings;
+}
+
 }  // namespace
 
 Revealed RevealInBands(const std::string& path, const RevealSettings& settings,
@@ -70,7 +85,7 @@ Revealed RevealInBands(const std::string& path, const RevealSettings& settings,
   {
     const RgbPicture strips =
         ReadStrips(path, RowsFitting(RgbRowReader(path).Width(), bands.probeRows));
-    RevealSettings first = settings;
+    RevealSettings first = Bounded(settings, strips.width);
     first.sampleStrips = strips.height / kStripRows;
     whole = Reveal(strips, first, cancel, nullptr);
   }
@@ -80,7 +95,7 @@ Revealed RevealInBands(const std::string& path, const RevealSettings& settings,
   whole.separation.clear();
   whole.grey.clear();
   if (!whole.found || cancel.load()) return whole;
-  RevealSettings fixed = settings;
+  RevealSettings fixed = Bounded(settings, whole.width);
   fixed.findAnchor = false;
   fixed.anchor = whole.anchor;
   fixed.settled = whole.settled;

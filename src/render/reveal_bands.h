@@ -18,12 +18,12 @@ namespace veldan {
 // matches, the filling and the smoothings near a band's edge see the rows beyond it.
 struct BandRows {
   int rows = 0;       // with the margins; 0: by the picture's width, within kBandPixels
-  int margin = 32;    // each side
+  int margin = 16;    // each side
   int probeRows = 0;  // of the first pass's strips, all told; 0: as `rows`
 };
 
 // About the most pixels a band and its margins take at once.
-inline constexpr std::int64_t kBandPixels = std::int64_t{1} << 21;
+inline constexpr std::int64_t kBandPixels = std::int64_t{1} << 20;
 
 // Receives revealed row y (top row first, in order) as grey bytes, near bright.
 using GreyRowSink = std::function<void(int y, std::span<const std::uint8_t> row)>;

@@ -1,6 +1,7 @@
 #include "render/reveal_run.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -82,8 +83,8 @@ std::optional<RgbPicture> ReadHidden(const Options& o) {
 // be read: ReadHidden says why).
 bool TooLargeToHold(const std::string& path) {
   try {
-    const ImageInfo& info = OpenImage(path)->Info();
-    return info.width * info.height > kMaxWholePixels;
+    const std::unique_ptr<ImageRows> rows = OpenImage(path);
+    return rows->Info().width * rows->Info().height > kMaxWholePixels;
   } catch (const ImageError&) {
     return false;
   }

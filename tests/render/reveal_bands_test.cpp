@@ -82,7 +82,7 @@ TEST(RevealBands, BandsRevealAsTheWholePictureDoesWithNoStepAtTheirJoins) {
        RevealSettings{}},
   };
   // Bands of 40 rows and 32 of margin each side; the first pass's 8 strips of 16 rows.
-  const BandRows bands{104, 32, 128};
+  const BandRows bands{72, 16, 128};
   const int margin = 100;  // about a repeat at each side
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
