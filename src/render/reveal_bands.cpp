@@ -19,7 +19,8 @@ int RowsFitting(std::int64_t width, int given) {
   return static_cast<int>(std::max<std::int64_t>(kStripRows, kBandPixels / width));
 }
 
-// Strips of rows spread evenly down the picture, read as one short picture: where
+// Strips of rows spread evenly down the picture, from its top to its bottom, read as
+// one short picture: where
 // they meet, the rows' pairs still lie along the rows.
 RgbPicture ReadStrips(const std::string& path, int probeRows) {
   RgbRowReader reader(path);
@@ -34,7 +35,9 @@ RgbPicture ReadStrips(const std::string& path, int probeRows) {
   std::vector<std::uint8_t> skipped(reader.RowBytes());
   int y = 0;
   for (int k = 0; k < count; ++k) {
-    const int first = static_cast<int>(std::int64_t{height - rows} * (2 * k + 1) / (2 * count));
+    // The first and the last rows among them: the far plane shows most at the sides.
+    const int first = count == 1 ? (height - rows) / 2
+                                 : static_cast<int>(std::int64_t{height - rows} * k / (count - 1));
     for (; y < first; ++y) reader.Next(skipped.data());
     for (int r = 0; r < rows; ++r, ++y) {
       reader.Next(strips.rgb.data() + static_cast<std::size_t>(k * rows + r) * reader.RowBytes());
@@ -83,8 +86,9 @@ Revealed RevealInBands(const std::string& path, const RevealSettings& settings,
                        const std::function<void(double)>& progress, const GreyRowSink& sink) {
   Revealed whole;
   {
-    const RgbPicture strips =
-        ReadStrips(path, RowsFitting(RgbRowReader(path).Width(), bands.probeRows));
+    const int width = RgbRowReader(path).Width();
+    const RgbPicture strips = ReadStrips(
+        path, bands.probeRows > 0 ? bands.probeRows : 2 * RowsFitting(width, bands.rows));
     RevealSettings first = Bounded(settings, strips.width);
     first.sampleStrips = strips.height / kStripRows;
     whole = Reveal(strips, first, cancel, nullptr);

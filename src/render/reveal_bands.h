@@ -19,7 +19,7 @@ namespace veldan {
 struct BandRows {
   int rows = 0;       // with the margins; 0: by the picture's width, within kBandPixels
   int margin = 16;    // each side
-  int probeRows = 0;  // of the first pass's strips, all told; 0: as `rows`
+  int probeRows = 0;  // of the first pass's strips, all told; 0: twice `rows`
 };
 
 // About the most pixels a band and its margins take at once.
