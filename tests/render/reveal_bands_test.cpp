@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -136,6 +137,74 @@ TEST(RevealBands, BandsRevealAsTheWholePictureDoesWithNoStepAtTheirJoins) {
         "  %s: banded ~ whole %.4f, r %.4f (whole %.4f), row steps %.3f at joins, %.3f "
         "elsewhere\n",
         c.label.c_str(), alike, rBanded, rWhole, joins, elsewhere);
+  }
+}
+
+// The rows of a PGM of 8-bit samples.
+Greys FromPgm(const std::string& bytes, int& width, int& height) {
+  int maxval = 0;
+  int consumed = 0;
+  std::sscanf(bytes.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &consumed);
+  Greys g;
+  for (auto at = static_cast<std::size_t>(consumed) + 1; at < bytes.size(); ++at)
+    g.push_back(static_cast<std::uint8_t>(bytes[at]));
+  return g;
+}
+
+// Past the most pixels read whole, veldan-render reveals in bands: a dome of depth
+// 0..60 at 4200x4000 comes out whole and as deep as at any size, and what needs the
+// whole picture says so.
+TEST(RevealBands, PicturesTooLargeToHoldAreRevealedInBands) {
+  TempDir dir;
+  constexpr int kWidth = 4200;
+  constexpr int kHeight = 4000;
+  std::string dome = "P5\n4200 4000\n255\n";
+  Greys truth;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double dx = x - kWidth / 2.0;
+      const double dy = y - kHeight / 2.0;
+      const double r = 0.45 * kHeight;
+      const auto d = static_cast<std::uint8_t>(
+          60 * std::sqrt(std::max(0.0, 1 - (dx * dx + dy * dy) / (r * r))));
+      dome += static_cast<char>(d);
+      truth.push_back(d);
+    }
+  }
+  WriteFile(dir / "dome.pgm", dome);
+  ASSERT_EQ(RunRender(dir.path(), {"dome.pgm", "-p", "random", "--seed", "5", "-r", "100", "-z",
+                                   "1", "--caption", "none", "-o", "hidden.ppm", "-q"})
+                .exitStatus,
+            0);
+  const RenderRun run =
+      RunRender(dir.path(), {"--reveal", "hidden.ppm", "-o", "revealed.pgm", "-v"});
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("revealed hidden.ppm in"), std::string::npos) << run.stderrText;
+  int width = 0;
+  int height = 0;
+  const Greys revealed = FromPgm(ReadFile(dir / "revealed.pgm"), width, height);
+  ASSERT_EQ(width, kWidth);
+  ASSERT_EQ(height, kHeight);
+  ASSERT_EQ(revealed.size(), truth.size());
+  const double r = Pearson(revealed, truth, kWidth, 100);
+  EXPECT_GE(r, 0.9);
+  std::printf("  4200x4000 in bands: r %.4f\n", r);
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  WriteFile(dir / "small.pgm", "P5\n16 16\n255\n" + std::string(256, '\0'));
+  for (const Refused& c : std::vector<Refused>{
+           {{"--view", "anaglyph", "-o", "view.png"}, "--view takes a hidden image of more than"},
+           {{"-o", "depth.pgm", "--true-depth", "small.pgm"},
+            "--true-depth compares a hidden image"},
+       }) {
+    std::vector<std::string> args = {"--reveal", "hidden.ppm", "-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RenderRun refused = RunRender(dir.path(), args);
+    EXPECT_NE(refused.exitStatus, 0);
+    EXPECT_NE(refused.stderrText.find(c.says), std::string::npos) << refused.stderrText;
   }
 }
 
