@@ -1,6 +1,7 @@
 #include "render/reveal_run.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,9 +80,11 @@ std::optional<RgbPicture> ReadHidden(const Options& o) {
   return picture;
 }
 
-// Whether the hidden image has more pixels than are read whole (false where it cannot
-// be read: ReadHidden says why).
+// Whether the hidden image is a file (read twice) of more pixels than are read whole;
+// false for a stream, read once, and where it cannot be read: ReadHidden says why.
 bool TooLargeToHold(const std::string& path) {
+  std::error_code error;
+  if (path == "-" || !std::filesystem::is_regular_file(path, error)) return false;
   try {
     const std::unique_ptr<ImageRows> rows = OpenImage(path);
     return rows->Info().width * rows->Info().height > kMaxWholePixels;

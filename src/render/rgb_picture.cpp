@@ -37,7 +37,8 @@ RgbPicture ReadRgbPicture(const std::string& path) {
   if (info.width * info.height > kMaxWholePixels) {
     throw ImageError("too large to reveal: " + std::to_string(info.width) + "x" +
                      std::to_string(info.height) + " is more than " +
-                     std::to_string(kMaxWholePixels) + " pixels");
+                     std::to_string(kMaxWholePixels) +
+                     " pixels read whole (a file of its size is read in bands)");
   }
   RgbPicture picture;
   picture.width = static_cast<int>(info.width);
