@@ -14,9 +14,13 @@ namespace {
 constexpr int kStripRows = 16;
 constexpr int kMostStrips = 16;
 
-int RowsFitting(std::int64_t width, int given) {
-  if (given > 0) return given;
-  return static_cast<int>(std::max<std::int64_t>(kStripRows, kBandPixels / width));
+// A band's rows with its margins: within kBandPixels, but never fewer than a strip's
+// rows besides the margins (a picture 65,535 wide takes more), which would search each
+// row three times over, and leave the first pass too few strips to meet its surfaces.
+int RowsFitting(std::int64_t width, const BandRows& bands) {
+  if (bands.rows > 0) return bands.rows;
+  return static_cast<int>(
+      std::max<std::int64_t>(kStripRows + 2 * bands.margin, kBandPixels / width));
 }
 
 // Strips of rows spread evenly down the picture, from its top to its bottom, read as
@@ -87,8 +91,8 @@ Revealed RevealInBands(const std::string& path, const RevealSettings& settings,
   Revealed whole;
   {
     const int width = RgbRowReader(path).Width();
-    const RgbPicture strips = ReadStrips(
-        path, bands.probeRows > 0 ? bands.probeRows : 2 * RowsFitting(width, bands.rows));
+    const RgbPicture strips =
+        ReadStrips(path, bands.probeRows > 0 ? bands.probeRows : 2 * RowsFitting(width, bands));
     RevealSettings first = Bounded(settings, strips.width);
     first.sampleStrips = strips.height / kStripRows;
     whole = Reveal(strips, first, cancel, nullptr);
@@ -104,7 +108,7 @@ Revealed RevealInBands(const std::string& path, const RevealSettings& settings,
   fixed.anchor = whole.anchor;
   fixed.settled = whole.settled;
   const int margin = std::max(0, bands.margin);
-  const int rows = std::max(1, RowsFitting(whole.width, bands.rows) - 2 * margin);
+  const int rows = std::max(1, RowsFitting(whole.width, bands) - 2 * margin);
   RgbPicture window;
   window.width = whole.width;
   int from = 0;
