@@ -7,7 +7,7 @@
 #   matched against itself) at its default threads and with cv2.setNumThreads(1), each a
 #   whole run of a short Python script: read, match, write.
 # Then the peak memory of a 4096x4096 and a 16384x16384 reveal (GNU time's maximum
-# resident size; the larger picture a sphere drawn by veldan-render, 768 MB of PPM).
+# resident size; the larger picture the same dome, 768 MB of PPM, revealed in bands).
 #
 #   bench/reveal.sh [BUILD_DIR] [ROUNDS]      defaults: build-release, 7 rounds (at least 5)
 #
@@ -38,16 +38,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-dome() {  # size -> dome.pgm, depth 0..60
-  python3 - "$1" <<'PY'
+dome() {  # size -> dome.pgm, depth 0..60 (with numpy, which OpenCV brings, a band at a time)
+  "$py" - "$1" <<'PY'
 import sys
+import numpy as np
 n = int(sys.argv[1]); r = 0.45 * n
+x = (np.arange(n) - n / 2) ** 2
 with open("dome.pgm", "wb") as f:
     f.write(b"P5\n%d %d\n255\n" % (n, n))
-    for y in range(n):
-        dy = (y - n / 2) ** 2
-        f.write(bytes(int(60 * max(0.0, 1 - (dy + (x - n / 2) ** 2) / r ** 2) ** 0.5)
-                      for x in range(n)))
+    for y0 in range(0, n, 512):
+        dy = ((np.arange(y0, min(n, y0 + 512)) - n / 2) ** 2)[:, None]
+        f.write((60 * np.sqrt(np.maximum(0.0, 1 - (dy + x) / r ** 2))).astype(np.uint8).tobytes())
 PY
 }
 dome 4096
@@ -114,10 +115,10 @@ peak() {  # picture -> "KB exit"
 read -r kb rc <<<"$(peak hidden.ppm)"
 printf 'peak memory, 4096x4096 reveal: %d MB\n' $((kb / 1024))
 rm -f hidden.ppm out-*.pgm
-# The drawn sphere (depths 0..255, shifts up to 60): a depth map of 16384x16384 is too
-# slow to write here.
-"$render" --shape sphere --size 16384x16384 -p random --seed 5 -r 100 -z 0.235 --caption none \
-  -o large.ppm -q
+# The same dome at 16384x16384, revealed in bands of rows (768 MB of PPM in).
+dome 16384
+"$render" dome.pgm -p random --seed 5 -r 100 -z 1 --caption none -o large.ppm -q
+rm -f dome.pgm
 read -r kb rc <<<"$(peak large.ppm)"
 if [[ $rc != 0 ]]; then
   printf 'peak memory, 16384x16384 reveal: not revealed (%s)\n' "$(tail -1 peak-err.txt)"

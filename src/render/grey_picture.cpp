@@ -5,10 +5,10 @@
 #include "image/output_file.h"
 
 namespace veldan {
+namespace {
 
-void WriteGreyPicture(const std::string& path, const ImageFormat& format, int width, int height,
-                      std::span<const std::uint8_t> pixels,
-                      const std::optional<BmpHeaders>& headers, bool inPlace) {
+// Rows of grey values, each its own index in a grey colour table.
+SinkShape GreyShape(int width, int height) {
   SinkShape shape;
   shape.width = width;
   shape.height = height;
@@ -17,6 +17,20 @@ void WriteGreyPicture(const std::string& path, const ImageFormat& format, int wi
     const auto v = static_cast<std::uint8_t>(i);
     shape.palette[static_cast<std::size_t>(i)] = Rgb8{v, v, v};
   }
+  return shape;
+}
+
+SinkShape TopDown(SinkShape shape) {
+  shape.topDown = true;
+  return shape;
+}
+
+}  // namespace
+
+void WriteGreyPicture(const std::string& path, const ImageFormat& format, int width, int height,
+                      std::span<const std::uint8_t> pixels,
+                      const std::optional<BmpHeaders>& headers, bool inPlace) {
+  SinkShape shape = GreyShape(width, height);
   shape.depthHeaders = headers;
   OutputFile file(path, inPlace);
   std::unique_ptr<ImageSink> sink = format.write(file, shape);
@@ -28,6 +42,16 @@ void WriteGreyPicture(const std::string& path, const ImageFormat& format, int wi
   sink->Finish();
   sink.reset();
   file.Commit();
+}
+
+GreyRowWriter::GreyRowWriter(const std::string& path, const ImageFormat& format, int width,
+                             int height, bool inPlace)
+    : file_(path, inPlace), sink_(format.write(file_, TopDown(GreyShape(width, height)))) {}
+
+void GreyRowWriter::Finish() {
+  sink_->Finish();
+  sink_.reset();
+  file_.Commit();
 }
 
 }  // namespace veldan

@@ -592,7 +592,8 @@ MassEdges EdgesOfMass(const std::vector<float>& values, double share = 0.02) {
 }
 
 // The narrowest and widest separations in use, roughly, from a sample of the rows
-// searched over every separation.
+// searched over every separation: `strips` strips of rows spread down the picture, or
+// (0) as many as its height is worth.
 struct SampleRange {
   float narrowest = 0;
   float widest = 0;
@@ -629,8 +630,9 @@ std::vector<float> SampleMatches(const RgbPicture& picture, int count, int rows,
   return trusted;
 }
 
+// `strips` bands of rows sampled (0: by the picture's height).
 SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int jobs,
-                              const std::atomic<bool>& cancel) {
+                              const std::atomic<bool>& cancel, int strips) {
   // More separations than this, and the sample (whose work grows with the square of
   // the width) is first searched in a quarter of its rows for the typical separation,
   // then in all of them about it only: from a third to three times it. That holds the
@@ -638,7 +640,7 @@ SampleRange SampleSeparations(const RgbPicture& picture, int lo, int hi, int job
   // the same usual cost as over every separation (from half to twice it, fewer were
   // trusted at the widest).
   constexpr int kCoarseFrom = 512;
-  const int count = std::clamp(picture.height / 160, 1, 16);
+  const int count = strips > 0 ? strips : std::clamp(picture.height / 160, 1, 16);
   const int rows = std::min(picture.height, kBandRows / 2);
   if (hi - lo > kCoarseFrom && rows >= 4) {
     std::vector<float> coarse = SampleMatches(picture, count, rows / 4, lo, hi, jobs, cancel);
@@ -683,11 +685,20 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   }
   // The search proper stays below twice the narrowest separation, where pairs two
   // links apart match exactly, but reaches past the widest.
-  const SampleRange sample = SampleSeparations(picture, lo, hi, settings.jobs, cancel);
-  const float top = std::max(std::min(1.9f * sample.narrowest, 1.3f * sample.widest + 2),
-                             1.08f * sample.widest + 2);
-  hi = std::clamp(static_cast<int>(std::floor(top)), lo, hi);
-  lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
+  if (settings.settled) {
+    lo = settings.settled->lo;
+    hi = settings.settled->hi;
+  } else {
+    const SampleRange sample =
+        SampleSeparations(picture, lo, hi, settings.jobs, cancel, settings.sampleStrips);
+    const float top = std::max(std::min(1.9f * sample.narrowest, 1.3f * sample.widest + 2),
+                               1.08f * sample.widest + 2);
+    hi = std::clamp(static_cast<int>(std::floor(top)), lo, hi);
+    lo = std::clamp(static_cast<int>(std::floor(0.85f * sample.narrowest)), lo, hi);
+  }
+  RevealSettled& settled = out.settled;
+  settled.lo = lo;
+  settled.hi = hi;
 
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   // Each band's pixels are refined and judged on its thread as soon as it is searched;
@@ -696,8 +707,9 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
   std::vector<UsualCost> usual(pixels);
   std::vector<Band> bands;
-  for (int y = 0; y < height; y += kBandRows)
-    bands.push_back(Band{y, std::min(height, y + kBandRows)});
+  const int bandRows = settings.searchRows > 0 ? settings.searchRows : kBandRows;
+  for (int y = 0; y < height; y += bandRows)
+    bands.push_back(Band{y, std::min(height, y + bandRows)});
   const auto judge = [&](const Band& band, int x0, int x1, PixelSearch* results) {
     for (int y = band.first; y < band.last; ++y) {
       for (int x = x0; x < x1; ++x) {
@@ -734,15 +746,22 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     }
   }
   const MassEdges used = EdgesOfMass(middle);
-  out.farPlane = static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
+  settled.farPlane =
+      static_cast<int>(std::lround(settings.crossEyed ? used.narrowest : used.widest));
+  settled.widest = used.widest;
+  if (settings.settled) {
+    settled.farPlane = settings.settled->farPlane;
+    settled.widest = settings.settled->widest;
+  }
+  out.farPlane = settled.farPlane;
   out.anchor = settings.anchor;
-  if (settings.findAnchor) {
+  if (settings.findAnchor && !settings.settled) {
     const Placement placement = FindPlacement(picture, out.separation, out.farPlane, hi);
     out.anchor = placement.anchor;
     out.anchorFound = placement.found;
   }
   const RevealSettings::Anchor anchor = out.anchor;
-  const int edge = static_cast<int>(std::lround(used.widest / 2));
+  const int edge = static_cast<int>(std::lround(settled.widest / 2));
   std::vector<float> trustedValues;
   for (std::size_t row = 0; row < pixels; row += static_cast<std::size_t>(width)) {
     for (int x = 0; x < width; ++x) {
@@ -754,8 +773,12 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // With links from the centre no link crosses the seam: a pair across it matches only
   // where the pattern's copies happen to meet there, as a random pattern's of the
   // repeat's width do; when they do not, the pairs across are left to the gap.
-  if (anchor == RevealSettings::Anchor::kSymm &&
-      !PairsAcrossSeamHold(width, height, out.separation, trusted, out.farPlane)) {
+  settled.pairsAcrossSeam =
+      settings.settled
+          ? settings.settled->pairsAcrossSeam
+          : anchor != RevealSettings::Anchor::kSymm ||
+                PairsAcrossSeamHold(width, height, out.separation, trusted, out.farPlane);
+  if (!settled.pairsAcrossSeam) {
     for (std::size_t i = 0; i < pixels; ++i) {
       const auto x = static_cast<int>(i % static_cast<std::size_t>(width));
       if (2 * std::abs(x - width / 2) < out.separation[i]) trusted[i] = false;
@@ -774,7 +797,7 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     const int wideGap = kHalfWindowX + 1 + reach;
     const SeamFar seamFar =
         FarFromSeam(width, height, out.separation, trusted, settings.crossEyed, wideGap, moveFar);
-    moveFar = seamFar.far;
+    moveFar = settings.settled ? settings.settled->seamFar : seamFar.far;
     for (std::size_t y = 0; y < seamGap.size(); ++y) {
       if (seamFar.rows[y]) seamGap[y] = wideGap;
     }
@@ -794,14 +817,17 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   RowMedian(width, height, reach, threads, out.separation);
   CloseFarStrips(width, height, reach, settings.crossEyed, threads, out.separation);
   SmoothAlike(width, height, 0.75f, threads, out.separation, spare);
+  settled.seamFar = moveFar;
   if (anchor != RevealSettings::Anchor::kCentre) {
     MoveToAnchors(width, height, moveFar, anchor, seamGap, out.separation);
   }
 
   out.found = !trustedValues.empty();
   const MassEdges range = EdgesOfMass(trustedValues);
-  const float low = range.narrowest;
-  const float high = range.widest;
+  settled.low = settings.settled ? settings.settled->low : range.narrowest;
+  settled.high = settings.settled ? settings.settled->high : range.widest;
+  const float low = settled.low;
+  const float high = settled.high;
   out.nearest = settings.crossEyed ? high : low;
   out.farthest = settings.crossEyed ? low : high;
   out.grey.resize(pixels);

@@ -5,11 +5,25 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "render/rgb_picture.h"
 
 namespace veldan {
+
+// What a reveal settles from the whole picture before it fills and smooths: a band of a
+// larger picture revealed with the whole's figures matches its neighbours.
+struct RevealSettled {
+  int lo = 0;  // the separations searched
+  int hi = 0;
+  int farPlane = 0;
+  float widest = 0;             // of the trusted matches: the columns too near a side go
+  bool pairsAcrossSeam = true;  // links from the centre: the pairs across the seam hold
+  float seamFar = 0;            // links from the centre: the far plane the halves move by
+  float low = 0;                // the separations the grey ramp spans
+  float high = 0;
+};
 
 struct RevealSettings {
   int repeatHint = 0;      // > 0: the separation of the far plane, roughly
@@ -20,6 +34,11 @@ struct RevealSettings {
   enum class Anchor { kCentre, kLtr, kSymm, kRtl } anchor = Anchor::kCentre;
   bool findAnchor = false;  // `anchor` found from the picture (the pairs' centres if it tells not)
   int jobs = 0;             // threads searching; 0: by the picture and the cores
+  // Rows searched together, or (0) as many as pay; each searching thread holds their
+  // results.
+  int searchRows = 0;
+  int sampleStrips = 0;  // > 0: the separations in use sampled from so many strips of rows
+  std::optional<RevealSettled> settled;  // given: not found from this picture (anchor as given)
 };
 
 struct Revealed {
@@ -33,6 +52,7 @@ struct Revealed {
   bool found = false;  // some pixel matched itself clearly: the picture hides something
   RevealSettings::Anchor anchor = RevealSettings::Anchor::kCentre;  // where the depths were placed
   bool anchorFound = false;  // the picture told where (with findAnchor)
+  RevealSettled settled;     // as found, or as given
 };
 
 // Reveals `picture`; `progress` gets the share done (0..1), one call at a time;

@@ -1,15 +1,19 @@
 #include "render/reveal_run.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "image/output_file.h"
 #include "render/depth_map_read.h"
 #include "render/grey_picture.h"
+#include "render/open_image.h"
 #include "render/progress_bar.h"
 #include "render/render_check.h"
 #include "render/reveal.h"
+#include "render/reveal_bands.h"
 #include "render/rgb_picture.h"
 #include "render/run_plan.h"
 #include "render/run_settings.h"
@@ -41,7 +45,29 @@ const ImageFormat* CheckRevealUsage(const Options& o) {
   return format;
 }
 
-// The hidden image, or why it cannot be revealed (reported). --repeat must fit it.
+// Whether a hidden image of this size can be revealed (if not, reported). --repeat must
+// fit it.
+bool SizeRevealable(const Options& o, int width, int height) {
+  if (width < 12) {
+    Report(o.reveal + ": too narrow to reveal: " + std::to_string(width) +
+           " pixels wide, at least 12 are needed");
+    return false;
+  }
+  if (o.repeat != 0 && (o.repeat < 4 || o.repeat > width / 3)) {
+    throw UsageError("--repeat " + std::to_string(o.repeat) + " is outside 4.." +
+                     std::to_string(width / 3) + " (a third of " + o.reveal + "'s width)");
+  }
+  // Fewer rows give the search's windows too little to match: nothing is ever found.
+  if (height < kRevealRows) {
+    Report(o.reveal + ": too short to reveal: " + std::to_string(height) +
+           (height == 1 ? " row" : " rows") + " high, at least " + std::to_string(kRevealRows) +
+           " are needed");
+    return false;
+  }
+  return true;
+}
+
+// The hidden image, or why it cannot be revealed (reported).
 std::optional<RgbPicture> ReadHidden(const Options& o) {
   RgbPicture picture;
   try {
@@ -50,23 +76,21 @@ std::optional<RgbPicture> ReadHidden(const Options& o) {
     Report(o.reveal + ": " + e.what());
     return std::nullopt;
   }
-  if (picture.width < 12) {
-    Report(o.reveal + ": too narrow to reveal: " + std::to_string(picture.width) +
-           " pixels wide, at least 12 are needed");
-    return std::nullopt;
-  }
-  if (o.repeat != 0 && (o.repeat < 4 || o.repeat > picture.width / 3)) {
-    throw UsageError("--repeat " + std::to_string(o.repeat) + " is outside 4.." +
-                     std::to_string(picture.width / 3) + " (a third of " + o.reveal + "'s width)");
-  }
-  // Fewer rows give the search's windows too little to match: nothing is ever found.
-  if (picture.height < kRevealRows) {
-    Report(o.reveal + ": too short to reveal: " + std::to_string(picture.height) +
-           (picture.height == 1 ? " row" : " rows") + " high, at least " +
-           std::to_string(kRevealRows) + " are needed");
-    return std::nullopt;
-  }
+  if (!SizeRevealable(o, picture.width, picture.height)) return std::nullopt;
   return picture;
+}
+
+// Whether the hidden image is a file (read twice) of more pixels than are read whole;
+// false for a stream, read once, and where it cannot be read: ReadHidden says why.
+bool TooLargeToHold(const std::string& path) {
+  std::error_code error;
+  if (path == "-" || !std::filesystem::is_regular_file(path, error)) return false;
+  try {
+    const std::unique_ptr<ImageRows> rows = OpenImage(path);
+    return rows->Info().width * rows->Info().height > kMaxWholePixels;
+  } catch (const ImageError&) {
+    return false;
+  }
 }
 
 RevealSettings RevealSettingsOf(const Options& o) {
@@ -120,6 +144,48 @@ bool ReadTruth(const Options& o, const RgbPicture& picture, std::optional<DepthM
   return true;
 }
 
+// A picture too large to hold, revealed in bands of rows and written as they come.
+int RunRevealInBands(const Options& o, const ImageFormat* format, const SignalWatch& watch) {
+  const std::string whole = " of more than " + std::to_string(kMaxWholePixels) + " pixels";
+  if (!format)
+    throw UsageError("--view takes a hidden image" + whole + " whole: reveal it to a file");
+  if (!o.trueDepth.empty()) {
+    throw UsageError("--true-depth compares a hidden image" + whole + " whole: leave it out");
+  }
+  ProgressBar bar(!o.quiet);
+  const RunSummary summary(o.quiet, o.verbose);
+  Revealed revealed;
+  try {
+    const RgbRowReader size(o.reveal);
+    if (!SizeRevealable(o, size.Width(), size.Height())) return kExitFailed;
+    GreyRowWriter writer(o.output, *format, size.Width(), size.Height(), o.inPlace);
+    bar.StartFile(o.reveal, 1, 1);
+    revealed = RevealInBands(
+        o.reveal, RevealSettingsOf(o), BandRows{}, watch.Cancel(),
+        [&bar](double share) { bar.Rows(static_cast<std::int64_t>(share * 1000), 1000); },
+        [&writer](int y, std::span<const std::uint8_t> row) { writer.Row(y, row); });
+    bar.Clear();
+    if (watch.Cancel().load()) return watch.Interrupted(o.output);
+    if (!revealed.found) {
+      Report(o.reveal + ": no part of it repeats as a hidden image does: nothing was made");
+      return kExitFailed;
+    }
+    writer.Finish();
+  } catch (const ImageError& e) {
+    bar.Clear();
+    Report(o.reveal + ": " + e.what());
+    return kExitFailed;
+  } catch (const ClosedPipe&) {
+    return kExitClosedPipe;
+  } catch (const OutputError& e) {
+    bar.Clear();
+    Report(o.output + ": " + e.what());
+    return kExitFailed;
+  }
+  summary.Say("revealed " + o.reveal + Found(revealed, summary.Seconds()));
+  return 0;
+}
+
 }  // namespace
 
 int RunReveal(const Options& o, const ClosedStreams& closed) {
@@ -131,6 +197,7 @@ int RunReveal(const Options& o, const ClosedStreams& closed) {
     return kExitFailed;
   }
   SignalWatch watch;
+  if (TooLargeToHold(o.reveal)) return RunRevealInBands(o, format, watch);
   const std::optional<RgbPicture> picture = ReadHidden(o);
   if (!picture) return kExitFailed;
   std::optional<DepthMap> truth;
