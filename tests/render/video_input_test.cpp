@@ -20,6 +20,7 @@
 #include "render/options.h"
 #include "render/render_run.h"
 #include "support/veldan_run.h"
+#include "video_support.h"
 
 namespace veldan::test {
 namespace {
@@ -68,28 +69,6 @@ std::string Png16(const std::vector<std::uint32_t>& depths) {
       << image.message;
   out.resize(size);
   return out;
-}
-
-std::vector<std::vector<std::uint8_t>> Lumas(const std::filesystem::path& path) {
-  VideoReader reader(path.string());
-  std::vector<std::vector<std::uint8_t>> frames;
-  std::vector<std::uint8_t> frame;
-  while (reader.Next(frame)) frames.push_back(frame);
-  return frames;
-}
-
-std::string Probe(const std::filesystem::path& path) {
-  const std::string command =
-      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-      "stream=width,height,r_frame_rate,nb_read_frames -of default=nw=1 '" +
-      path.string() + "'";
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return text;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-  pclose(pipe);
-  return text;
 }
 
 std::size_t FilesIn(const std::filesystem::path& dir) {
@@ -144,9 +123,10 @@ TEST(RenderVideoInput, PicturesBecomeAVideoFrameByFrame) {
     args.insert(args.end(), {"-o", "frames.mp4", "--crf", "0", "--seed", "3", "-q"});
     const RenderRun run = RunRender(dir.path(), args);
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    EXPECT_EQ(Probe(dir / "frames.mp4"),
-              "width=96\nheight=64\nr_frame_rate=" + c.rate + "\nnb_read_frames=5\n");
-    const auto made = Lumas(dir / "frames.mp4");
+    EXPECT_EQ(
+        ProbeVideo(dir / "frames.mp4"),
+        "codec_name=h264\nwidth=96\nheight=64\nr_frame_rate=" + c.rate + "\nnb_read_frames=5\n");
+    const auto made = VideoLumas(dir / "frames.mp4");
     ASSERT_EQ(made.size(), static_cast<std::size_t>(kFrames));
     for (int n = 0; n < kFrames; ++n) {
       const std::string one = "one" + std::to_string(n);
@@ -154,7 +134,7 @@ TEST(RenderVideoInput, PicturesBecomeAVideoFrameByFrame) {
                           {one + ".pgm", "-o", one + ".mp4", "--crf", "0", "--seed", "3", "-q"})
                     .exitStatus,
                 0);
-      EXPECT_EQ(made[n], Lumas(dir / (one + ".mp4")).at(0)) << "frame " << n;
+      EXPECT_EQ(made[n], VideoLumas(dir / (one + ".mp4")).at(0)) << "frame " << n;
     }
   }
 }

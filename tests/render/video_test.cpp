@@ -24,6 +24,7 @@
 #include "render/render_run.h"
 #include "render/reveal.h"
 #include "support/veldan_run.h"
+#include "video_support.h"
 
 namespace veldan::test {
 namespace {
@@ -55,29 +56,6 @@ void WriteDepthVideo(const std::filesystem::path& path) {
   VideoWriter writer(path.string(), VideoSettings{kWidth, kHeight, 30, 0, false, false});
   for (int n = 0; n < kFrames; ++n) writer.Add(SphereFrame(n));
   writer.Commit();
-}
-
-std::vector<std::vector<std::uint8_t>> Lumas(const std::filesystem::path& path) {
-  VideoReader reader(path.string());
-  std::vector<std::vector<std::uint8_t>> frames;
-  std::vector<std::uint8_t> frame;
-  while (reader.Next(frame)) frames.push_back(frame);
-  return frames;
-}
-
-std::string Probe(const std::filesystem::path& path) {
-  const std::string command =
-      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-      "stream=codec_name,width,height,r_frame_rate,nb_read_frames "
-      "-of default=nw=1 '" +
-      path.string() + "'";
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return text;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-  pclose(pipe);
-  return text;
 }
 
 // The renders' repeat: the random pattern's width.
@@ -126,7 +104,7 @@ double StillShare(const std::vector<std::uint8_t>& a, const std::vector<std::uin
 TEST(RenderVideo, ADepthVideoBecomesAnMp4AndAWebmThatRevealAndStayStill) {
   TempDir dir;
   WriteDepthVideo(dir / "depth.mp4");
-  const auto depths = Lumas(dir / "depth.mp4");
+  const auto depths = VideoLumas(dir / "depth.mp4");
   ASSERT_EQ(depths.size(), static_cast<std::size_t>(kFrames));
   struct Case {
     std::string output;
@@ -136,10 +114,10 @@ TEST(RenderVideo, ADepthVideoBecomesAnMp4AndAWebmThatRevealAndStayStill) {
     SCOPED_TRACE(c.output);
     const RenderRun run = RunRender(dir.path(), {"depth.mp4", "-o", c.output, "--seed", "3", "-q"});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    EXPECT_EQ(Probe(dir / c.output), "codec_name=" + c.codec +
-                                         "\nwidth=1280\nheight=720\nr_frame_rate=30/1\n"
-                                         "nb_read_frames=60\n");
-    const auto frames = Lumas(dir / c.output);
+    EXPECT_EQ(ProbeVideo(dir / c.output), "codec_name=" + c.codec +
+                                              "\nwidth=1280\nheight=720\nr_frame_rate=30/1\n"
+                                              "nb_read_frames=60\n");
+    const auto frames = VideoLumas(dir / c.output);
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
     // Every frame sampled reveals, the sphere at the left, crossing the middle and at the
     // right. The codec codes alike the blocks whose pixels repeat a multiple of four apart:
@@ -166,8 +144,8 @@ TEST(RenderVideo, ADepthVideoBecomesAnMp4AndAWebmThatRevealAndStayStill) {
   // A pattern drawn anew for every frame (another seed) flickers by the same measure.
   ASSERT_EQ(RunRender(dir.path(), {"depth.mp4", "-o", "other.mp4", "--seed", "4", "-q"}).exitStatus,
             0);
-  const auto ours = Lumas(dir / "hidden.mp4");
-  const auto other = Lumas(dir / "other.mp4");
+  const auto ours = VideoLumas(dir / "hidden.mp4");
+  const auto other = VideoLumas(dir / "other.mp4");
   EXPECT_LT(StillShare(ours[10], other[11], kTop, kBottom), 0.99);
 }
 
@@ -233,8 +211,9 @@ TEST(RenderVideo, AnOddSizedDepthVideoMakesBothVideos) {
     SCOPED_TRACE(c.output);
     const RenderRun run = RunRender(dir.path(), {"odd.webm", "-o", c.output, "-q"});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    EXPECT_NE(Probe(dir / c.output).find(c.size), std::string::npos) << Probe(dir / c.output);
-    EXPECT_EQ(Lumas(dir / c.output).size(), 3u);
+    EXPECT_NE(ProbeVideo(dir / c.output).find(c.size), std::string::npos)
+        << ProbeVideo(dir / c.output);
+    EXPECT_EQ(VideoLumas(dir / c.output).size(), 3u);
   }
 }
 
