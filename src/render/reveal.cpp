@@ -760,7 +760,6 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     out.anchor = placement.anchor;
     out.anchorFound = placement.found;
   }
-  const RevealSettings::Anchor anchor = out.anchor;
   const int edge = static_cast<int>(std::lround(settled.widest / 2));
   std::vector<float> trustedValues;
   for (std::size_t row = 0; row < pixels; row += static_cast<std::size_t>(width)) {
@@ -770,6 +769,22 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
       if (trusted[i]) trustedValues.push_back(out.separation[i]);
     }
   }
+  // The smoothing's reach along the rows.
+  const int reach = std::max(2, edge / 7);
+  const int wideGap = kHalfWindowX + 1 + reach;
+  // Oversampled pictures blend the pixels no link reaches with their neighbours, and
+  // the placement test finds none; but with links from the centre a sloping surface
+  // read at the pairs' centres breaks at the seam, and runs on straight across it
+  // only when each half moves out from it as its links do: a far plane that the
+  // rows choose clearly says so (read at the centres, none beyond the farthest does).
+  if (settings.findAnchor && !settings.settled && !out.anchorFound &&
+      FarFromSeam(width, height, out.separation, trusted, settings.crossEyed, wideGap,
+                  static_cast<float>(out.farPlane))
+          .clear) {
+    out.anchor = RevealSettings::Anchor::kSymm;
+    out.anchorFound = true;
+  }
+  const RevealSettings::Anchor anchor = out.anchor;
   // With links from the centre no link crosses the seam: a pair across it matches only
   // where the pattern's copies happen to meet there, as a random pattern's of the
   // repeat's width do; when they do not, the pairs across are left to the gap.
@@ -784,8 +799,6 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
       if (2 * std::abs(x - width / 2) < out.separation[i]) trusted[i] = false;
     }
   }
-  // The smoothing's reach along the rows.
-  const int reach = std::max(2, edge / 7);
   // With links from the centre, only the windows reaching across the seam mix the two
   // halves' pairs; but the pairs about it have their far ends in the other half, where
   // its links meet the pattern, and match less cleanly: where the surface runs smooth
@@ -794,7 +807,6 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   std::vector<int> seamGap(static_cast<std::size_t>(height), kHalfWindowX + 1);
   float moveFar = static_cast<float>(out.farPlane);
   if (anchor == RevealSettings::Anchor::kSymm) {
-    const int wideGap = kHalfWindowX + 1 + reach;
     const SeamFar seamFar =
         FarFromSeam(width, height, out.separation, trusted, settings.crossEyed, wideGap, moveFar);
     moveFar = settings.settled ? settings.settled->seamFar : seamFar.far;

@@ -118,6 +118,40 @@ TEST(RenderOversample, FourGivesASmootherRampThanOne) {
   }
 }
 
+// With no hint: the oversampled picture blends the pixels no link reaches, but a
+// slope read at the pairs' centres breaks at the seam, which tells links from the
+// centre; a hidden-surface picture of the same ramp has no seam to tell.
+TEST(RenderOversample, TheRampRevealsWithNoHintAsSmoothAsTold) {
+  TempDir dir;
+  WriteFile(dir / "ramp.pgm", Ramp(1000, 120));
+  WriteFile(dir / "tile.ppm", NoiseTile(200, 100, 1));
+  struct Case {
+    std::vector<std::string> make;
+    std::string found;
+  };
+  const std::vector<Case> cases = {
+      {{"--oversample", "1"}, "links from the centre"},
+      {{"--oversample", "4"}, "links from the centre"},
+      {{"--algorithm", "hsr"}, "depths at the pairs' centres"},
+  };
+  std::vector<double> rms;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.make[0] + " " + c.make[1]);
+    std::vector<std::string> make = {"ramp.pgm", "-p",   "tile.ppm", "-r",    "200",
+                                     "-z",       "0.25", "-o",       "h.ppm", "-q"};
+    make.insert(make.end(), c.make.begin(), c.make.end());
+    ASSERT_EQ(RunRender(dir.path(), make).exitStatus, 0);
+    const RenderRun run = RunRender(dir.path(), {"--reveal", "h.ppm", "-o", "r.ppm", "-v"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("s, " + c.found + ": separations from"), std::string::npos)
+        << run.stderrText;
+    rms.push_back(MedianRowRms(ReadPpm(ReadFile(dir / "r.ppm")), 200));
+  }
+  std::printf("  no hint, row RMS from a line: %.3f without, %.3f with --oversample 4\n", rms[0],
+              rms[1]);
+  EXPECT_LE(rms[1], 0.5 * rms[0]);
+}
+
 TEST(RenderOversample, OutOfRangeIsBadUsage) {
   TempDir dir;
   WriteFile(dir / "ramp.pgm", Ramp(100, 10));
