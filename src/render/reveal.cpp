@@ -103,10 +103,17 @@ float Refine(const PixelSearch& ps) {
   const auto s = static_cast<float>(ps.separation);
   if (ps.before == kNone || ps.after == kNone) return s;
   // The costs are sums of absolute differences, which rise in a V about the true
-  // separation: the vertex of the V through the three.
-  const float rise = std::max(ps.before, ps.after) - ps.best;
-  if (rise <= 0) return s;
-  return s + std::clamp(0.5f * (ps.before - ps.after) / rise, -0.5f, 0.5f);
+  // separation, from the pattern's own floor to its usual cost a pixel away and no
+  // further, as a pattern of single-pixel dots is unlike itself beyond a pixel: the
+  // farther neighbour stands at that height, the best and the nearer one on the V's
+  // sides. (The V through all three, as if it rose on beyond, pulled fractions of an
+  // oversampled picture's shifts towards whole pixels.)
+  const float far = std::max(ps.before, ps.after);
+  const float near = std::min(ps.before, ps.after);
+  const float span = 2 * far - ps.best - near;
+  if (span <= 0) return s;
+  const float off = std::clamp((far - near) / span, 0.0f, 0.5f);
+  return ps.after < ps.before ? s + off : s - off;
 }
 
 // A match is trusted when its best cost stands well below the pixel's usual cost

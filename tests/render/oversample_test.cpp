@@ -152,6 +152,24 @@ TEST(RenderOversample, TheRampRevealsWithNoHintAsSmoothAsTold) {
   EXPECT_LE(rms[1], 0.5 * rms[0]);
 }
 
+// Random dots are indexed: each pixel is the sample at its centre, and a shift of a
+// fraction of a pixel shows as the share of pixels that match at either whole
+// separation beside it. Read as that share, the ramp comes out smoother than its
+// plain picture's steps of a whole pixel allow.
+TEST(RenderOversample, RandomDotsShiftsOfAFractionOfAPixelAreReadAsSuch) {
+  TempDir dir;
+  WriteFile(dir / "ramp.pgm", Ramp(1000, 120));
+  ASSERT_EQ(RunRender(dir.path(), {"ramp.pgm", "-p", "random=200x100", "--seed", "5", "-r", "200",
+                                   "-z", "0.25", "--oversample", "4", "-o", "h.ppm", "-q"})
+                .exitStatus,
+            0);
+  const RenderRun run = RunRender(dir.path(), {"--reveal", "h.ppm", "-s", "symm", "-o", "r.ppm"});
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  const double rms = MedianRowRms(ReadPpm(ReadFile(dir / "r.ppm")), 200);
+  std::printf("  random dots, --oversample 4, row RMS from a line: %.3f\n", rms);
+  EXPECT_LE(rms, 0.63);
+}
+
 TEST(RenderOversample, OutOfRangeIsBadUsage) {
   TempDir dir;
   WriteFile(dir / "ramp.pgm", Ramp(100, 10));
