@@ -12,6 +12,7 @@
 #include "core/threads/row_bands.h"
 #include "core/threads/workers.h"
 #include "pc/uninitialized_allocator.h"
+#include "render/between_matches.h"
 #include "render/echo_runs.h"
 #include "render/far_from_seam.h"
 #include "render/median_network.h"
@@ -711,7 +712,10 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // Each band's pixels are refined and judged on its thread as soon as it is searched;
   // of the search only the usual costs are kept.
   out.separation.resize(pixels);
-  std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
+  // How each pixel's match is trusted, in bytes: rows on several threads write them.
+  constexpr std::uint8_t kSure = 1;
+  constexpr std::uint8_t kBetween = 2;  // only as a match between two whole separations
+  std::vector<std::uint8_t> sure(pixels);
   std::vector<UsualCost> usual(pixels);
   std::vector<Band> bands;
   const int bandRows = settings.searchRows > 0 ? settings.searchRows : kBandRows;
@@ -727,7 +731,9 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
         const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                               static_cast<std::size_t>(x);
         out.separation[i] = Refine(ps);
-        sure[i] = Confident(ps) || SecondIsTwice(picture, x, y, hi, ps) ? 1 : 0;
+        sure[i] = Confident(ps) || SecondIsTwice(picture, x, y, hi, ps) ? kSure
+                  : ClearBetween(ps)                                    ? kBetween
+                                                                        : 0;
         usual[i] = UsualCost{ps.sum, ps.count};
       }
     }
@@ -739,7 +745,8 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // separations a pixel.
   const int threads =
       settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(pixels) * 8);
-  for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] != 0;
+  for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] == kSure;
+  TrustBetweenOnLines(width, height, out.separation, sure, kBetween, trusted);
   std::vector<std::uint8_t>().swap(sure);
   // The far plane: the widest separation of the trusted ones that could try every
   // separation. A pixel nearer an edge than half of it could not try it, so its
