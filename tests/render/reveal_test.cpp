@@ -205,7 +205,7 @@ TEST(RenderReveal, WhereTheDepthsWerePlacedIsFoundFromThePicture) {
   };
   const std::vector<Case> cases = {
       {"sphere.ppm", {"-s", "ltr"}, &sphere, "links from the left", 0.98},
-      {"rectangles.pgm", {"-s", "ltr"}, &rectangles, "links from the left", 0.945},
+      {"rectangles.pgm", {"-s", "ltr"}, &rectangles, "links from the left", 0.96},
       {"sphere.ppm", {"-s", "symm"}, &sphere, "links from the centre", 0.97},
       // Steep walls, whose windows span whole-pixel steps of the separation.
       {"torus.ppm", {"-s", "symm"}, &torus, "links from the centre", 0.965},
