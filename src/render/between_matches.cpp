@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/threads/row_bands.h"
+
 namespace veldan {
 
 bool ClearBetween(const PixelSearch& ps) {
@@ -18,37 +20,38 @@ bool ClearBetween(const PixelSearch& ps) {
          far >= kUsualHeight * mean && ps.second - ps.best >= 0.3f * (mean - ps.best);
 }
 
-void TrustBetweenOnLines(int width, int height, const std::vector<float>& sep,
-                         const std::vector<std::uint8_t>& kind, std::uint8_t between,
-                         std::vector<bool>& trusted) {
+void TrustBetweenOnLines(int width, int height, int threads, const std::vector<float>& sep,
+                         std::uint8_t sure, std::uint8_t between, std::vector<std::uint8_t>& kind) {
   constexpr float kOffLine = 1.5f;  // pixels of separation
   const auto W = static_cast<std::size_t>(width);
-  std::vector<int> next(W);  // the first trusted pixel from x on, or width
-  for (int y = 0; y < height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * W;
-    int after = width;
-    for (int x = width; x-- > 0;) {
-      if (trusted[row + static_cast<std::size_t>(x)]) after = x;
-      next[static_cast<std::size_t>(x)] = after;
-    }
-    int last = -1;  // the last trusted pixel before x
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = row + static_cast<std::size_t>(x);
-      if (trusted[i]) {
-        last = x;
-        continue;
+  ForRowBands(height, threads, [&](int first, int last) {
+    std::vector<int> next(W);  // the first sure pixel from x on, or width
+    for (int y = first; y < last; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * W;
+      int after = width;
+      for (int x = width; x-- > 0;) {
+        if (kind[row + static_cast<std::size_t>(x)] == sure) after = x;
+        next[static_cast<std::size_t>(x)] = after;
       }
-      const int to = next[static_cast<std::size_t>(x)];
-      if (kind[i] != between || last < 0 || to == width) continue;
-      const float a = sep[row + static_cast<std::size_t>(last)];
-      const float b = sep[row + static_cast<std::size_t>(to)];
-      const float t = static_cast<float>(x - last) / static_cast<float>(to - last);
-      if (std::abs(sep[i] - (a + (b - a) * t)) <= kOffLine) {
-        trusted[i] = true;
-        last = x;
+      int before = -1;  // the last sure pixel before x
+      for (int x = 0; x < width; ++x) {
+        const std::size_t i = row + static_cast<std::size_t>(x);
+        if (kind[i] == sure) {
+          before = x;
+          continue;
+        }
+        const int to = next[static_cast<std::size_t>(x)];
+        if (kind[i] != between || before < 0 || to == width) continue;
+        const float a = sep[row + static_cast<std::size_t>(before)];
+        const float b = sep[row + static_cast<std::size_t>(to)];
+        const float t = static_cast<float>(x - before) / static_cast<float>(to - before);
+        if (std::abs(sep[i] - (a + (b - a) * t)) <= kOffLine) {
+          kind[i] = sure;
+          before = x;
+        }
       }
     }
-  }
+  });
 }
 
 }  // namespace veldan

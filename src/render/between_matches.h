@@ -15,12 +15,11 @@ namespace veldan {
 // other valley matches about as well.
 bool ClearBetween(const PixelSearch& ps);
 
-// Pixels whose `kind` is `between` become trusted (width x height, top row first)
-// where their separation lies on the line between the trusted ones before and after
+// Pixels whose `kind` is `between` become `sure` (width x height, top row first)
+// where their separation lies on the line between the sure ones before and after
 // them in the row, as a slope's do; beside a step, in the band one eye sees, they
-// would split the band the filling needs whole.
-void TrustBetweenOnLines(int width, int height, const std::vector<float>& sep,
-                         const std::vector<std::uint8_t>& kind, std::uint8_t between,
-                         std::vector<bool>& trusted);
+// would split the band the filling needs whole. Rows in bands on `threads` threads.
+void TrustBetweenOnLines(int width, int height, int threads, const std::vector<float>& sep,
+                         std::uint8_t sure, std::uint8_t between, std::vector<std::uint8_t>& kind);
 
 }  // namespace veldan

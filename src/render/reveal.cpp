@@ -745,8 +745,8 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // separations a pixel.
   const int threads =
       settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(pixels) * 8);
+  TrustBetweenOnLines(width, height, threads, out.separation, kSure, kBetween, sure);
   for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] == kSure;
-  TrustBetweenOnLines(width, height, out.separation, sure, kBetween, trusted);
   std::vector<std::uint8_t>().swap(sure);
   // The far plane: the widest separation of the trusted ones that could try every
   // separation. A pixel nearer an edge than half of it could not try it, so its

@@ -45,6 +45,7 @@ TEST(BetweenMatches, AMatchHalfWayBetweenTwoSeparationsIsClear) {
 }
 
 TEST(BetweenMatches, OnlyThoseOnTheLineBetweenTrustedOnesAreTrusted) {
+  constexpr std::uint8_t kSure = 1;
   constexpr std::uint8_t kBetween = 2;
   constexpr int kWidth = 12;
   struct Case {
@@ -70,14 +71,10 @@ TEST(BetweenMatches, OnlyThoseOnTheLineBetweenTrustedOnesAreTrusted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> kind;
-    std::vector<bool> trusted;
-    for (char k : c.kind) {
-      kind.push_back(k == 'b' ? kBetween : k == 's' ? 1 : 0);
-      trusted.push_back(k == 's');
-    }
-    TrustBetweenOnLines(kWidth, 1, c.sep, kind, kBetween, trusted);
+    for (char k : c.kind) kind.push_back(k == 'b' ? kBetween : k == 's' ? kSure : 0);
+    TrustBetweenOnLines(kWidth, 1, 1, c.sep, kSure, kBetween, kind);
     std::string got;
-    for (bool t : trusted) got += t ? 'x' : '.';
+    for (std::uint8_t k : kind) got += k == kSure ? 'x' : '.';
     EXPECT_EQ(got, c.trusted);
   }
 }
