@@ -37,12 +37,16 @@ void UntrustEchoRuns(int width, int height, int halfWindow, const std::vector<fl
       const float lower = std::min(a.value, b.value);
       const float upper = std::max(a.value, b.value);
       const bool between = r.value > lower + kApart && r.value < upper - kApart;
+      // Or narrower than both beside a step from a narrower separation on its left to
+      // a wider one on its right, where such echoes stand (a stroke on one surface,
+      // the same on both sides, is no such thing).
+      const bool belowStep = r.value < lower - kApart && a.value < b.value - kApart;
       const float band = (upper - lower) / 2 + 2 * halfWindow + 1;
       // Between two flat surfaces: on a slope every run lies between its neighbours.
       const auto wide = [band](const Run& run) {
         return static_cast<float>(run.last - run.first) > band;
       };
-      if (!between || wide(r) || !wide(a) || !wide(b)) continue;
+      if (!(between || belowStep) || wide(r) || !wide(a) || !wide(b)) continue;
       for (int x = r.first; x < r.last; ++x) trusted[row + static_cast<std::size_t>(x)] = false;
     }
   }

@@ -72,7 +72,7 @@ double CostOf(const std::vector<std::array<Points, 2>>& rows, float f, Points& m
 
 SeamFar FarFromSeam(int width, int height, const std::vector<float>& sep,
                     const std::vector<bool>& trusted, bool crossEyed, int gap, float fallback) {
-  SeamFar out{fallback, std::vector<bool>(static_cast<std::size_t>(height), false)};
+  SeamFar out{fallback, std::vector<bool>(static_cast<std::size_t>(height), false), false};
   const int seam = width / 2;
   if (seam - gap - kSpan < 0 || seam + gap + kSpan > width) return out;
   std::vector<std::array<Points, 2>> rows;
@@ -119,6 +119,7 @@ SeamFar FarFromSeam(int width, int height, const std::vector<float>& sep,
   const double rise = std::min(cost[best - off], cost[best + off]) - cost[best];
   if (rise <= 2 * std::max(0.0, cost[best] - base) || rise <= 0.01 * base) return out;
   out.far = lo + kStep * static_cast<float>(best);
+  out.clear = true;
   return out;
 }
 

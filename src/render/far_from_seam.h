@@ -10,6 +10,7 @@ namespace veldan {
 struct SeamFar {
   float far = 0;           // the far plane's separation, or the fallback
   std::vector<bool> rows;  // the rows smooth and sloping alike on both sides of the seam
+  bool clear = false;      // the rows chose `far`: not the fallback
 };
 
 // From `sep` (width x height, separations at the pairs' centres, trusted where

@@ -12,6 +12,7 @@
 #include "core/threads/row_bands.h"
 #include "core/threads/workers.h"
 #include "pc/uninitialized_allocator.h"
+#include "render/between_matches.h"
 #include "render/echo_runs.h"
 #include "render/far_from_seam.h"
 #include "render/median_network.h"
@@ -103,10 +104,17 @@ float Refine(const PixelSearch& ps) {
   const auto s = static_cast<float>(ps.separation);
   if (ps.before == kNone || ps.after == kNone) return s;
   // The costs are sums of absolute differences, which rise in a V about the true
-  // separation: the vertex of the V through the three.
-  const float rise = std::max(ps.before, ps.after) - ps.best;
-  if (rise <= 0) return s;
-  return s + std::clamp(0.5f * (ps.before - ps.after) / rise, -0.5f, 0.5f);
+  // separation, from the pattern's own floor to its usual cost a pixel away and no
+  // further, as a pattern of single-pixel dots is unlike itself beyond a pixel: the
+  // farther neighbour stands at that height, the best and the nearer one on the V's
+  // sides. (The V through all three, as if it rose on beyond, pulled fractions of an
+  // oversampled picture's shifts towards whole pixels.)
+  const float far = std::max(ps.before, ps.after);
+  const float near = std::min(ps.before, ps.after);
+  const float span = 2 * far - ps.best - near;
+  if (span <= 0) return s;
+  const float off = std::clamp((far - near) / span, 0.0f, 0.5f);
+  return ps.after < ps.before ? s + off : s - off;
 }
 
 // A match is trusted when its best cost stands well below the pixel's usual cost
@@ -704,7 +712,10 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // Each band's pixels are refined and judged on its thread as soon as it is searched;
   // of the search only the usual costs are kept.
   out.separation.resize(pixels);
-  std::vector<std::uint8_t> sure(pixels);  // bytes: rows on several threads write them
+  // How each pixel's match is trusted, in bytes: rows on several threads write them.
+  constexpr std::uint8_t kSure = 1;
+  constexpr std::uint8_t kBetween = 2;  // only as a match between two whole separations
+  std::vector<std::uint8_t> sure(pixels);
   std::vector<UsualCost> usual(pixels);
   std::vector<Band> bands;
   const int bandRows = settings.searchRows > 0 ? settings.searchRows : kBandRows;
@@ -720,7 +731,9 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
         const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                               static_cast<std::size_t>(x);
         out.separation[i] = Refine(ps);
-        sure[i] = Confident(ps) || SecondIsTwice(picture, x, y, hi, ps) ? 1 : 0;
+        sure[i] = Confident(ps) || SecondIsTwice(picture, x, y, hi, ps) ? kSure
+                  : ClearBetween(ps)                                    ? kBetween
+                                                                        : 0;
         usual[i] = UsualCost{ps.sum, ps.count};
       }
     }
@@ -732,7 +745,8 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   // separations a pixel.
   const int threads =
       settings.jobs > 0 ? settings.jobs : ComputeThreads(static_cast<std::int64_t>(pixels) * 8);
-  for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] != 0;
+  TrustBetweenOnLines(width, height, threads, out.separation, kSure, kBetween, sure);
+  for (std::size_t i = 0; i < pixels; ++i) trusted[i] = sure[i] == kSure;
   std::vector<std::uint8_t>().swap(sure);
   // The far plane: the widest separation of the trusted ones that could try every
   // separation. A pixel nearer an edge than half of it could not try it, so its
@@ -760,7 +774,6 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
     out.anchor = placement.anchor;
     out.anchorFound = placement.found;
   }
-  const RevealSettings::Anchor anchor = out.anchor;
   const int edge = static_cast<int>(std::lround(settled.widest / 2));
   std::vector<float> trustedValues;
   for (std::size_t row = 0; row < pixels; row += static_cast<std::size_t>(width)) {
@@ -770,6 +783,22 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
       if (trusted[i]) trustedValues.push_back(out.separation[i]);
     }
   }
+  // The smoothing's reach along the rows.
+  const int reach = std::max(2, edge / 7);
+  const int wideGap = kHalfWindowX + 1 + reach;
+  // Oversampled pictures blend the pixels no link reaches with their neighbours, and
+  // the placement test finds none; but with links from the centre a sloping surface
+  // read at the pairs' centres breaks at the seam, and runs on straight across it
+  // only when each half moves out from it as its links do: a far plane that the
+  // rows choose clearly says so (read at the centres, none beyond the farthest does).
+  if (settings.findAnchor && !settings.settled && !out.anchorFound &&
+      FarFromSeam(width, height, out.separation, trusted, settings.crossEyed, wideGap,
+                  static_cast<float>(out.farPlane))
+          .clear) {
+    out.anchor = RevealSettings::Anchor::kSymm;
+    out.anchorFound = true;
+  }
+  const RevealSettings::Anchor anchor = out.anchor;
   // With links from the centre no link crosses the seam: a pair across it matches only
   // where the pattern's copies happen to meet there, as a random pattern's of the
   // repeat's width do; when they do not, the pairs across are left to the gap.
@@ -784,8 +813,6 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
       if (2 * std::abs(x - width / 2) < out.separation[i]) trusted[i] = false;
     }
   }
-  // The smoothing's reach along the rows.
-  const int reach = std::max(2, edge / 7);
   // With links from the centre, only the windows reaching across the seam mix the two
   // halves' pairs; but the pairs about it have their far ends in the other half, where
   // its links meet the pattern, and match less cleanly: where the surface runs smooth
@@ -794,7 +821,6 @@ Revealed Reveal(const RgbPicture& picture, const RevealSettings& settings,
   std::vector<int> seamGap(static_cast<std::size_t>(height), kHalfWindowX + 1);
   float moveFar = static_cast<float>(out.farPlane);
   if (anchor == RevealSettings::Anchor::kSymm) {
-    const int wideGap = kHalfWindowX + 1 + reach;
     const SeamFar seamFar =
         FarFromSeam(width, height, out.separation, trusted, settings.crossEyed, wideGap, moveFar);
     moveFar = settings.settled ? settings.settled->seamFar : seamFar.far;

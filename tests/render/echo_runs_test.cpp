@@ -1,5 +1,6 @@
 // Narrow runs of a separation between two flat surfaces' beside a step (echoes of the
-// pattern kept where no link reaches) lose their trust; slopes and wide surfaces keep it.
+// pattern kept where no link reaches), or nearer than both beside a step down from the
+// left, lose their trust; slopes, wide surfaces and strokes on one surface keep it.
 #include "render/echo_runs.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,12 @@ TEST(EchoRuns, ANarrowRunBetweenTwoFlatSurfacesLosesItsTrust) {
        0},
       {"a slope between two surfaces", {{80, 73, 0}, {27, 73, 1}, {93, 100, 0}}, 0, 0},
       {"a run beside a narrow surface", {{10, 73, 0}, {15, 76, 0}, {175, 100, 0}}, 0, 0},
+      {"a nearer echo beside a step from near to far",
+       {{80, 73, 0}, {15, 66, 0}, {105, 100, 0}},
+       80,
+       95},
+      {"but not beside a step from far to near", {{80, 100, 0}, {15, 66, 0}, {105, 73, 0}}, 0, 0},
+      {"a near stroke on one surface", {{80, 100, 0}, {5, 80, 0}, {115, 100, 0}}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

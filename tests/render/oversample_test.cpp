@@ -118,6 +118,58 @@ TEST(RenderOversample, FourGivesASmootherRampThanOne) {
   }
 }
 
+// With no hint: the oversampled picture blends the pixels no link reaches, but a
+// slope read at the pairs' centres breaks at the seam, which tells links from the
+// centre; a hidden-surface picture of the same ramp has no seam to tell.
+TEST(RenderOversample, TheRampRevealsWithNoHintAsSmoothAsTold) {
+  TempDir dir;
+  WriteFile(dir / "ramp.pgm", Ramp(1000, 120));
+  WriteFile(dir / "tile.ppm", NoiseTile(200, 100, 1));
+  struct Case {
+    std::vector<std::string> make;
+    std::string found;
+  };
+  const std::vector<Case> cases = {
+      {{"--oversample", "1"}, "links from the centre"},
+      {{"--oversample", "4"}, "links from the centre"},
+      {{"--algorithm", "hsr"}, "depths at the pairs' centres"},
+  };
+  std::vector<double> rms;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.make[0] + " " + c.make[1]);
+    std::vector<std::string> make = {"ramp.pgm", "-p",   "tile.ppm", "-r",    "200",
+                                     "-z",       "0.25", "-o",       "h.ppm", "-q"};
+    make.insert(make.end(), c.make.begin(), c.make.end());
+    ASSERT_EQ(RunRender(dir.path(), make).exitStatus, 0);
+    const RenderRun run = RunRender(dir.path(), {"--reveal", "h.ppm", "-o", "r.ppm", "-v"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("s, " + c.found + ": separations from"), std::string::npos)
+        << run.stderrText;
+    rms.push_back(MedianRowRms(ReadPpm(ReadFile(dir / "r.ppm")), 200));
+  }
+  std::printf("  no hint, row RMS from a line: %.3f without, %.3f with --oversample 4\n", rms[0],
+              rms[1]);
+  EXPECT_LE(rms[1], 0.5 * rms[0]);
+}
+
+// Random dots are indexed: each pixel is the sample at its centre, and a shift of a
+// fraction of a pixel shows as the share of pixels that match at either whole
+// separation beside it. Read as that share, the ramp comes out smoother than its
+// plain picture's steps of a whole pixel allow.
+TEST(RenderOversample, RandomDotsShiftsOfAFractionOfAPixelAreReadAsSuch) {
+  TempDir dir;
+  WriteFile(dir / "ramp.pgm", Ramp(1000, 120));
+  ASSERT_EQ(RunRender(dir.path(), {"ramp.pgm", "-p", "random=200x100", "--seed", "5", "-r", "200",
+                                   "-z", "0.25", "--oversample", "4", "-o", "h.ppm", "-q"})
+                .exitStatus,
+            0);
+  const RenderRun run = RunRender(dir.path(), {"--reveal", "h.ppm", "-s", "symm", "-o", "r.ppm"});
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  const double rms = MedianRowRms(ReadPpm(ReadFile(dir / "r.ppm")), 200);
+  std::printf("  random dots, --oversample 4, row RMS from a line: %.3f\n", rms);
+  EXPECT_LE(rms, 0.63);
+}
+
 TEST(RenderOversample, OutOfRangeIsBadUsage) {
   TempDir dir;
   WriteFile(dir / "ramp.pgm", Ramp(100, 10));

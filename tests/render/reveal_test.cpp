@@ -189,8 +189,13 @@ TEST(RenderReveal, WhereTheDepthsWerePlacedIsFoundFromThePicture) {
                                    "--save-depth", "doughnut.ppm", "-q"})
                 .exitStatus,
             0);
+  ASSERT_EQ(RunRender(dir.path(), {"--shape", "doughnut", "--size", "640x480", "-p", "random", "-o",
+                                   "x.ppm", "--save-depth", "torus.ppm", "-q"})
+                .exitStatus,
+            0);
   const Grey sphere = FromPpm(ReadFile(dir / "sphere.ppm"));
   const Grey doughnut = FromPpm(ReadFile(dir / "doughnut.ppm"));
+  const Grey torus = FromPpm(ReadFile(dir / "torus.ppm"));
   struct Case {
     std::string map;
     std::vector<std::string> make;  // beside the map and the common settings
@@ -200,8 +205,10 @@ TEST(RenderReveal, WhereTheDepthsWerePlacedIsFoundFromThePicture) {
   };
   const std::vector<Case> cases = {
       {"sphere.ppm", {"-s", "ltr"}, &sphere, "links from the left", 0.98},
-      {"rectangles.pgm", {"-s", "ltr"}, &rectangles, "links from the left", 0.945},
+      {"rectangles.pgm", {"-s", "ltr"}, &rectangles, "links from the left", 0.96},
       {"sphere.ppm", {"-s", "symm"}, &sphere, "links from the centre", 0.97},
+      // Steep walls, whose windows span whole-pixel steps of the separation.
+      {"torus.ppm", {"-s", "symm"}, &torus, "links from the centre", 0.965},
       {"doughnut.ppm", {"-s", "rtl"}, &doughnut, "links from the right", 0.97},
       {"doughnut.ppm", {"-s", "ltr", "--oversample", "4"}, &doughnut, "links from the left", 0.97},
       {"steps.pgm", {"--algorithm", "hsr"}, &steps, "depths at the pairs' centres", 0.95},
