@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "support/veldan_run.h"
@@ -31,6 +34,21 @@ enum class Feed {
 };
 
 constexpr char kHeader[] = "P5\n64 40\n255\n0123456789";
+
+// Whether `pid`'s main thread blocks or catches `signal` yet: the run's watch has started.
+// A signal sent before then would end the program as the system's default does, which says
+// nothing of the program (a loaded machine can take longer than the wait below to start it).
+bool Hears(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::uint64_t bit = std::uint64_t{1} << (signal - 1);
+  bool heard = false;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) == 0 || line.rfind("SigCgt:", 0) == 0) {
+      heard = heard || (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+    }
+  }
+  return heard;
+}
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -176,11 +194,14 @@ TEST(RenderSignals, EveryPhaseEndsAtOnceAndLeavesNothing) {
     Clock::time_point signalled{};
     if (c.signal != 0) {
       const Clock::time_point started = Clock::now();
+      while (!Hears(child, c.signal) && Clock::now() - started < std::chrono::seconds(20)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
       while (c.atTemporary && !HasTemporary(dir.path()) &&
              Clock::now() - started < std::chrono::seconds(20)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
-      if (!c.atTemporary) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      if (!c.atTemporary) std::this_thread::sleep_until(started + std::chrono::milliseconds(150));
       if (c.atTemporary) {
         EXPECT_TRUE(HasTemporary(dir.path()));
       } else {
