@@ -35,19 +35,22 @@ enum class Feed {
 
 constexpr char kHeader[] = "P5\n64 40\n255\n0123456789";
 
-// Whether `pid`'s main thread blocks or catches `signal` yet: the run's watch has started.
-// A signal sent before then would end the program as the system's default does, which says
-// nothing of the program (a loaded machine can take longer than the wait below to start it).
+// Whether `pid` is veldan-render with its watch started: its main thread blocks `signal`
+// for the watch's thread to take. (Before that a signal ends it through the handler that
+// removes its files and then as the system's default does, which says nothing of the run;
+// a loaded machine can take longer than the wait below to get there.)
 bool Hears(pid_t pid, int signal) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream command(proc + "/cmdline");
+  std::string name;
+  std::getline(command, name, '\0');
+  if (name != "veldan-render") return false;  // not yet past the fork's exec
+  std::ifstream status(proc + "/status");
   const std::uint64_t bit = std::uint64_t{1} << (signal - 1);
-  bool heard = false;
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("SigBlk:", 0) == 0 || line.rfind("SigCgt:", 0) == 0) {
-      heard = heard || (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
-    }
+    if (line.rfind("SigBlk:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
   }
-  return heard;
+  return false;
 }
 
 std::vector<std::string> Names(const fs::path& dir) {
