@@ -34,20 +34,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$init" . > /dev/null
 
-# The true depths as PGM: TORUS.BMP's indices (8-bit BMP, rows bottom-up), the sphere
-# the renderer draws, and the steps.
-"$render" --shape sphere -p random -o x.ppm --save-depth sphere.ppm -q
-"$render" --shape doughnut --size 800x600 -p random -o x.ppm --save-depth doughnut.ppm -q
-python3 - <<'PY'
-import random, struct
-
-def write_pgm(name, w, h, rows, maxval=255):
-    with open(name, "wb") as f:
-        f.write(b"P5\n%d %d\n%d\n" % (w, h, maxval))
-        for r in rows:
-            f.write(bytes(r))
-
-def read_ppm_red(name):
+# A Netpbm picture's first channel (grey, or a PPM's red), as the scripts below read it.
+cat > netpbm.py <<'PY'
+def grey(name):
     data = open(name, "rb").read()
     fields, at = [], 0
     while len(fields) < 4:
@@ -60,8 +49,27 @@ def read_ppm_red(name):
         at = end
     at += 1
     w, h = int(fields[1]), int(fields[2])
-    px = data[at:]
-    return w, h, [list(px[3 * y * w:3 * (y + 1) * w:3]) for y in range(h)]
+    step = 3 if fields[0] == b"P6" else 1
+    return w, h, data[at::step]
+PY
+
+# The true depths as PGM: TORUS.BMP's indices (8-bit BMP, rows bottom-up), the sphere
+# the renderer draws, and the steps.
+"$render" --shape sphere -p random -o x.ppm --save-depth sphere.ppm -q
+"$render" --shape doughnut --size 800x600 -p random -o x.ppm --save-depth doughnut.ppm -q
+python3 - <<'PY'
+import random, struct
+import netpbm
+
+def write_pgm(name, w, h, rows, maxval=255):
+    with open(name, "wb") as f:
+        f.write(b"P5\n%d %d\n%d\n" % (w, h, maxval))
+        for r in rows:
+            f.write(bytes(r))
+
+def read_ppm_red(name):
+    w, h, px = netpbm.grey(name)
+    return w, h, [list(px[y * w:(y + 1) * w]) for y in range(h)]
 
 def read_bmp8(name):  # 8-bit indices, plain or RLE8, top row first
     bmp = open(name, "rb").read()
@@ -127,21 +135,7 @@ PY
 
 cat > pearson.py <<'PY'
 import sys
-def grey(name):
-    data = open(name, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    at += 1
-    w, h = int(fields[1]), int(fields[2])
-    step = 3 if fields[0] == b"P6" else 1
-    return w, h, data[at::step]
+from netpbm import grey
 w, h, a = grey(sys.argv[1])
 _, _, b = grey(sys.argv[2])
 margin = 100
